@@ -1,0 +1,112 @@
+#include "main/command_line.hpp"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <sstream>
+
+namespace tools {
+
+namespace {
+
+// Each bound is tested as "at least the lower and at most the upper", so NaN fails every check.
+bool within(double value, double lo, double hi) { return value >= lo && value <= hi; }
+
+// The help shows each default after the option's text, in the number's shortest form.
+std::string with_default(std::string_view help, std::string_view shown) {
+  return fmt::format("{} [default: {}]", help, shown);
+}
+
+std::string usage_failure(const CLI::App* app, const CLI::Error& e) {
+  return fmt::format("{}: {}\n\nUsage: {} [OPTIONS]\n\nRun with --help for more information.\n",
+                     app->get_name(), e.what(), app->get_name());
+}
+
+}  // namespace
+
+std::string show_name_reason() { return "the shows are " + stage::show_names(); }
+
+std::variant<Options, Exit> parse_command_line(std::span<const char* const> args) {
+  Options o;
+  std::string show_text;
+
+  CLI::App app{kAbout, kName};
+  app.set_version_flag("-V,--version", fmt::format("{} {}", kName, kVersion));
+  app.failure_message(usage_failure);
+
+  app.add_option("--screen", o.screen,
+                 with_default("Part of the screen's name to watch, as macOS shows it (see --status)",
+                              o.screen))
+      ->type_name("SCREEN");
+  app.add_option("--idle", o.idle,
+                 with_default("Seconds without typing or pointer movement on that screen before "
+                              "the bear comes out",
+                              fmt::format("{}", o.idle)))
+      ->type_name("IDLE");
+  app.add_option("--size", o.size,
+                 with_default("Bear height as a share of the screen's height (0.05 to 0.8)",
+                              fmt::format("{}", o.size)))
+      ->type_name("SIZE");
+  app.add_option("--bears", o.bears,
+                 with_default("How many bears run at once (1 to 6)", fmt::format("{}", o.bears)))
+      ->type_name("BEARS")
+      // The parser's own unsigned conversion wraps "-1" around; a count is digits only.
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            return digits ? std::string{} : std::string("must be a whole number");
+          },
+          ""));
+  app.add_flag("--shimmer", o.shimmer,
+               "While the bear runs, also fade a very faint tint over the whole screen in and out. "
+               "Try this if the bear alone doesn't stop the dimming");
+  app.add_option("--night", o.night,
+                 "Minutes the Mac must go unused before Night Time turns the screen black, or 0 "
+                 "for never. Positive values below 5 use 5. Defaults to the menu setting")
+      ->type_name("MINUTES");
+  app.add_flag("--now", o.now, "Send the bear out right away, for trying it");
+  app.add_flag("--status", o.status,
+               "Print the screens, the pointer and whether the Mac is locked, then quit. Opens no "
+               "windows");
+  app.add_option("--snapshot", o.snapshot,
+                 "Draw the bear's frames as PNG files in this folder, then quit. Opens no windows")
+      ->type_name("FOLDER");
+  app.add_option("--film", o.film,
+                 "Play a show on a pretend screen and save it as numbered PNG files in this "
+                 "folder, 25 a second, then quit. Opens no windows")
+      ->type_name("FOLDER");
+  app.add_flag("--dark", o.dark, "Film it at Night Time");
+  app.add_option("--show", show_text,
+                 "The show to film or, with --now, to start with: wave, wiggle, borv, closer, "
+                 "sit, window-dance, candy, berries, little-bear, explore or tag")
+      ->type_name("NAME")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return stage::show_named(text) ? std::string{} : show_name_reason();
+          },
+          ""));
+
+  try {
+    app.parse(static_cast<int>(args.size()), args.data());
+  } catch (const CLI::ParseError& e) {
+    std::ostringstream out, err;
+    const int code = app.exit(e, out, err);
+    // Help and version succeed; every other parser error is a rejected command line.
+    return Exit{.status = code == 0 ? 0 : 2, .out = out.str(), .err = err.str()};
+  }
+  if (app.count("--show") > 0) o.show = stage::show_named(show_text);
+  return o;
+}
+
+std::optional<std::string> check(const Options& o) {
+  if (!within(o.idle, 5, 3600)) return "--idle must be between 5 and 3600 seconds";
+  if (!within(o.size, 0.05, 0.8)) return "--size must be between 0.05 and 0.8";
+  if (o.bears < 1 || o.bears > 6) return "--bears must be between 1 and 6";
+  if (o.night && !within(*o.night, 0, 600)) return "--night must be between 0 and 600 minutes";
+  if (o.screen.find_first_not_of(" \t\n\v\f\r") == std::string::npos) {
+    return "--screen can't be empty";
+  }
+  return std::nullopt;
+}
+
+}  // namespace tools

@@ -1,0 +1,12 @@
+#pragma once
+// The choice of mode for a checked command line.
+
+#include "main/options.hpp"
+
+namespace tools {
+
+// Runs the one mode the options choose (snapshot, film, status report or the application, first
+// match wins), prints its report or failure, and returns the process's exit status.
+int run_mode(const Options& options);
+
+}  // namespace tools
