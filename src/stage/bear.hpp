@@ -1,0 +1,39 @@
+#pragma once
+// One bear on a stage, and the places bears walk to.
+
+#include "stage/pose.hpp"
+
+namespace stage {
+
+// A place and size for a bear: x, y in points (the point between its feet) and a size multiplier.
+struct Spot {
+  double x = 0, y = 0, size = 1;
+  friend bool operator==(const Spot&, const Spot&) = default;
+};
+
+struct Bear {
+  double x = 0, y = 0;  // feet, in points; during a hop y includes the lift
+  double size = 1;      // 1 is the stage's normal height; the little bear is 0.84
+  double turn = 0;      // progress of a turn between front and back, 0 when not turning
+  double level = 1;     // how far the current pose is applied, 0 to 1
+  double clock = 0;     // seconds into the pose's animation
+  double lift = 0;      // points above the ground during a hop
+  double alpha = 1;     // opacity, 0 to 1
+  Pose next_pose{};     // the pose asked for
+  Pose pose{};          // the pose shown
+  bool little = false;  // drawn in the little bear's colours
+  bool present = true;  // on the stage and drawn
+  bool facing_left = false;
+  bool leaving = false;  // fading out; `present` ends when alpha reaches 0
+};
+
+// Asks the bear for pose `p` at `level`: a new pose restarts the clock; the shown pose changes at
+// once unless the bear must turn between its front and its back for it.
+void set_pose(Bear& bear, Pose p, double level = 1);
+
+// A turn runs while one of the shown and the asked pose is seen from behind and the other is not.
+inline bool needs_turn(const Bear& bear) {
+  return is_back(bear.pose.code) != is_back(bear.next_pose.code);
+}
+
+}  // namespace stage
