@@ -1,0 +1,182 @@
+#include "main/png.hpp"
+
+#include <libdeflate.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace tools::png {
+namespace {
+
+// Level 1 with no row filter: on film frames (flat backgrounds and windows, a few soft sprites)
+// it compresses about 8 times faster than libpng's defaults for files only about 5 % larger,
+// and the filter UP or higher levels cost 40 % to 2.5 times the time for 2 to 3 % fewer bytes.
+// Compression is most of the film's time, so speed wins.
+
+constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::uint8_t kColourRgba = 6;
+constexpr std::uint32_t kMaxSide = 0x7fffffff;
+
+[[noreturn]] void broken(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::abort();
+}
+
+// straight[a][c]: the straight value of premultiplied colour c under alpha a, rounded to nearest;
+// a colour under alpha 0 becomes 0.
+using StraightTable = std::array<std::array<std::uint8_t, 256>, 256>;
+
+const StraightTable& straight_table() {
+  static const StraightTable table = [] {
+    StraightTable t{};
+    for (unsigned a = 1; a < 256; ++a) {
+      for (unsigned c = 0; c < 256; ++c) {
+        const unsigned v = (c * 255 + a / 2) / a;
+        t[a][c] = static_cast<std::uint8_t>(v > 255 ? 255 : v);
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Copies one row into straight RGBA bytes. The plain copy or swizzle runs over every row; the
+// division only in rows that hold a pixel that is not opaque, which in a film frame are few.
+void straighten_row(const std::uint8_t* src, Layout layout, std::uint32_t width,
+                    std::uint8_t* dst) {
+  unsigned all_alpha = 0xff;
+  if (layout == Layout::Rgba) {
+    std::memcpy(dst, src, std::size_t{width} * 4);
+    for (std::uint32_t x = 0; x < width; ++x) all_alpha &= dst[4 * x + 3];
+  } else {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint32_t w;
+      std::memcpy(&w, src + 4 * std::size_t{x}, 4);
+      dst[4 * x + 0] = static_cast<std::uint8_t>(w >> 16);
+      dst[4 * x + 1] = static_cast<std::uint8_t>(w >> 8);
+      dst[4 * x + 2] = static_cast<std::uint8_t>(w);
+      dst[4 * x + 3] = static_cast<std::uint8_t>(w >> 24);
+      all_alpha &= w >> 24;
+    }
+  }
+  if (all_alpha == 0xff) return;
+  const StraightTable& table = straight_table();
+  for (std::uint32_t x = 0; x < width; ++x) {
+    std::uint8_t* p = dst + 4 * std::size_t{x};
+    if (p[3] == 0xff) continue;
+    const auto& t = table[p[3]];
+    p[0] = t[p[0]];
+    p[1] = t[p[1]];
+    p[2] = t[p[2]];
+  }
+}
+
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  out.insert(out.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                         static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+}
+
+// Appends a chunk: length, type, data, and the CRC of type and data.
+void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::uint8_t* data,
+               std::size_t size) {
+  put_u32(out, static_cast<std::uint32_t>(size));
+  const std::size_t type_at = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + size);
+  put_u32(out, libdeflate_crc32(0, out.data() + type_at, 4 + size));
+}
+
+}  // namespace
+
+void Encoder::FreeCompressor::operator()(libdeflate_compressor* c) const {
+  libdeflate_free_compressor(c);
+}
+
+Encoder::Encoder(int level, Filter filter)
+    : compressor_(libdeflate_alloc_compressor(level)), filter_(filter) {
+  if (!compressor_) broken("png compressor");
+}
+
+Encoder::~Encoder() = default;
+Encoder::Encoder(Encoder&&) noexcept = default;
+Encoder& Encoder::operator=(Encoder&&) noexcept = default;
+
+std::vector<std::uint8_t> Encoder::encode(const ImageView& image) {
+  const std::uint32_t w = image.width, h = image.height;
+  if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || image.data == nullptr ||
+      image.stride < std::size_t{w} * 4) {
+    broken("png size");
+  }
+  const std::size_t row_bytes = 1 + std::size_t{w} * 4;
+  if (row_bytes > std::numeric_limits<std::size_t>::max() / h) broken("png size");
+
+  rows_.resize(row_bytes * h);
+  const std::uint8_t filter_byte = filter_ == Filter::Up ? 2 : 0;
+  for (std::uint32_t y = 0; y < h; ++y) {
+    std::uint8_t* row = rows_.data() + row_bytes * y;
+    row[0] = filter_byte;
+    straighten_row(image.data + image.stride * y, image.layout, w, row + 1);
+  }
+  if (filter_ == Filter::Up) {
+    // Bottom up, so each row is still unfiltered when the one below subtracts it.
+    for (std::uint32_t y = h - 1; y > 0; --y) {
+      std::uint8_t* row = rows_.data() + row_bytes * y;
+      const std::uint8_t* above = row - row_bytes;
+      for (std::size_t i = 1; i < row_bytes; ++i)
+        row[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+    }
+  }
+
+  packed_.resize(libdeflate_zlib_compress_bound(compressor_.get(), rows_.size()));
+  const std::size_t packed_size = libdeflate_zlib_compress(
+      compressor_.get(), rows_.data(), rows_.size(), packed_.data(), packed_.size());
+  if (packed_size == 0 || packed_size > kMaxSide) broken("png size");
+
+  std::vector<std::uint8_t> out;
+  out.reserve(kSignature.size() + 25 + 12 + packed_size + 12);
+  out.insert(out.end(), kSignature.begin(), kSignature.end());
+  const std::array<std::uint8_t, 13> header = {
+      static_cast<std::uint8_t>(w >> 24),
+      static_cast<std::uint8_t>(w >> 16),
+      static_cast<std::uint8_t>(w >> 8),
+      static_cast<std::uint8_t>(w),
+      static_cast<std::uint8_t>(h >> 24),
+      static_cast<std::uint8_t>(h >> 16),
+      static_cast<std::uint8_t>(h >> 8),
+      static_cast<std::uint8_t>(h),
+      8,
+      kColourRgba,
+      0,
+      0,
+      0};  // bit depth, colour type, deflate, adaptive filters, no interlace
+  put_chunk(out, "IHDR", header.data(), header.size());
+  put_chunk(out, "IDAT", packed_.data(), packed_size);
+  put_chunk(out, "IEND", nullptr, 0);
+  return out;
+}
+
+std::optional<std::string> Encoder::write_file(const std::filesystem::path& path,
+                                               const ImageView& image) {
+  const std::vector<std::uint8_t> bytes = encode(image);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return std::generic_category().message(errno);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int write_error = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written) return std::generic_category().message(write_error);
+  if (!closed) return std::generic_category().message(errno);
+  return std::nullopt;
+}
+
+std::vector<std::uint8_t> encode(const ImageView& image) { return Encoder{}.encode(image); }
+
+std::optional<std::string> write_file(const std::filesystem::path& path, const ImageView& image) {
+  return Encoder{}.write_file(path, image);
+}
+
+}  // namespace tools::png
