@@ -1,0 +1,62 @@
+#include "main/film.hpp"
+
+#include <thread>
+
+#include "main/film_frame.hpp"
+#include "main/frame_writer.hpp"
+#include "main/whole_file.hpp"
+#include "stage/stage.hpp"
+
+namespace tools {
+
+namespace {
+
+constexpr double kFrameSeconds = 0.04;
+constexpr int kFramesWithoutShow = 1500;  // a minute of the bears' own choosing
+constexpr int kMostFrames = 3000;
+constexpr std::uint64_t kSeed = 11;
+
+stage::Stage set_up_stage(const Options& options, stage::Rng& rng) {
+  const double bear_height = options.size * kFilmHeight;
+  stage::Stage st = stage::Stage::create(kFilmScreen, true, std::nullopt, rng, bear_height);
+  // Room for a bear of the smallest size the window shows shrink it to.
+  const double k = st.scale;
+  std::array<stage::WindowRect, kPretendWindows.size()> outlines{};
+  for (std::size_t i = 0; i < outlines.size(); ++i) outlines[i] = kPretendWindows[i].outline;
+  st.ledges = stage::ledges(outlines, kFilmScreen, 140 * 0.35 * k, 206 * 0.35 * k);
+  if (options.show) st.play(*options.show, rng);
+  if (options.dark) stage::set_night(st, true, kFilmScreen, rng);
+  return st;
+}
+
+}  // namespace
+
+FilmResult run_film(const Options& options) {
+  return run_film(options, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+FilmResult run_film(const Options& options, unsigned workers) {
+  const std::filesystem::path& folder = *options.film;
+  if (auto error = make_folder(folder)) return {0, std::move(error)};
+
+  stage::Rng rng{kSeed};
+  stage::Stage st = set_up_stage(options, rng);
+  PictureCache pictures(options.size * kFilmHeight);
+  const Sky sky = options.dark ? Sky::Night : Sky::Day;
+  FrameWriter writer(folder, workers);
+
+  for (int n = 0;;) {
+    FrameWriter::Frame* frame = writer.next_frame();
+    if (frame == nullptr) break;
+    draw_frame(frame->cr.get(), st.sprites(), pictures, sky);
+    writer.submit(*frame, n);
+    ++n;
+    st.step(rng, kFrameSeconds);
+    const bool done = n >= kMostFrames || (options.show ? !st.show : n >= kFramesWithoutShow);
+    if (done) break;
+  }
+  const FrameWriter::Result written = writer.finish();
+  return {written.written, written.error};
+}
+
+}  // namespace tools

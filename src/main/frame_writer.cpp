@@ -1,0 +1,110 @@
+#include "main/frame_writer.hpp"
+
+#include <fmt/format.h>
+
+#include "main/film_frame.hpp"
+#include "main/png.hpp"
+#include "main/whole_file.hpp"
+
+namespace tools {
+
+FrameWriter::FrameWriter(std::filesystem::path folder, unsigned workers)
+    : folder_(std::move(folder)) {
+  // Two frames per worker keep every worker busy while the caller draws.
+  const unsigned pool = workers == 0 ? 1 : 2 * workers + 1;
+  for (unsigned i = 0; i < pool; ++i) {
+    auto frame = std::make_unique<Frame>();
+    frame->surface = blank_surface(kFilmWidth, kFilmHeight, "film size");
+    frame->cr = context_for(frame->surface.get(), "film size");
+    free_.push_back(frame.get());
+    frames_.push_back(std::move(frame));
+  }
+  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+}
+
+FrameWriter::~FrameWriter() { finish(); }
+
+FrameWriter::Frame* FrameWriter::next_frame() {
+  std::unique_lock lock(mutex_);
+  // Bounds the encoded frames waiting for an earlier, slower one to be written.
+  changed_.wait(lock, [&] {
+    return error_ || (!free_.empty() && submitted_ - written_ < static_cast<int>(frames_.size()));
+  });
+  if (error_) return nullptr;
+  Frame* frame = free_.back();
+  free_.pop_back();
+  return frame;
+}
+
+void FrameWriter::submit(Frame& frame, int number) {
+  frame.number = number;
+  std::unique_lock lock(mutex_);
+  ++submitted_;
+  if (workers_.empty()) {
+    lock.unlock();
+    png::Encoder encoder;
+    auto bytes = encoder.encode(view_of(frame.surface.get()));
+    lock.lock();
+    free_.push_back(&frame);
+    encoded_.emplace(number, std::move(bytes));
+    write_in_order(lock);
+    return;
+  }
+  todo_.push_back(&frame);
+  changed_.notify_all();
+}
+
+void FrameWriter::work() {
+  png::Encoder encoder;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return !todo_.empty() || stopping_; });
+    if (todo_.empty()) return;
+    Frame* frame = todo_.front();
+    todo_.pop_front();
+    lock.unlock();
+    auto bytes = error_ ? std::vector<std::uint8_t>{} : encoder.encode(view_of(frame->surface.get()));
+    lock.lock();
+    free_.push_back(frame);
+    encoded_.emplace(frame->number, std::move(bytes));
+    write_in_order(lock);
+    changed_.notify_all();
+  }
+}
+
+// Whoever finds the next frame ready writes it, and any that follow it, one writer at a time.
+void FrameWriter::write_in_order(std::unique_lock<std::mutex>& lock) {
+  if (writing_) return;
+  writing_ = true;
+  for (auto next = encoded_.find(written_); !error_ && next != encoded_.end();
+       next = encoded_.find(written_)) {
+    const std::vector<std::uint8_t> bytes = std::move(next->second);
+    encoded_.erase(next);
+    const auto path = folder_ / fmt::format("{:04}.png", written_);
+    lock.unlock();
+    auto failure = write_whole_file(path, bytes);
+    lock.lock();
+    if (failure) {
+      error_ = std::move(failure);
+    } else {
+      ++written_;
+    }
+  }
+  if (error_) encoded_.clear();
+  writing_ = false;
+  changed_.notify_all();
+}
+
+FrameWriter::Result FrameWriter::finish() {
+  {
+    std::unique_lock lock(mutex_);
+    stopping_ = true;
+    changed_.notify_all();
+  }
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+  std::lock_guard lock(mutex_);
+  return {written_, error_};
+}
+
+}  // namespace tools

@@ -1,0 +1,57 @@
+#include "main/picture_cache.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "art/render.hpp"
+#include "props/props.hpp"
+
+namespace tools {
+
+namespace {
+
+// A bear picture's feet: 217 of the 226 units down the image.
+constexpr double kBearAnchorX = 0.5;
+constexpr double kBearAnchorY = 217.0 / 226.0;
+
+}  // namespace
+
+std::uint32_t film_bear_pixels(double bear_height) {
+  const float k = static_cast<float>(bear_height / 226);
+  const double h = std::round(static_cast<double>(k * 2.0f * 226.0f));  // halves away from zero
+  return static_cast<std::uint32_t>(
+      std::clamp(h, 0.0, static_cast<double>(std::numeric_limits<std::uint32_t>::max())));
+}
+
+float film_prop_scale(double bear_height) { return static_cast<float>(bear_height / 226) * 2.0f; }
+
+PictureCache::PictureCache(double bear_height)
+    : bear_pixels_(film_bear_pixels(bear_height)), prop_scale_(film_prop_scale(bear_height)) {}
+
+PictureCache::Entry& PictureCache::entry(const stage::Picture& picture) {
+  auto it = entries_.find(picture);
+  if (it != entries_.end()) return it->second;
+  Entry e;
+  if (const stage::BearPicture* bear = picture.bear()) {
+    e.pixels = art::render(*bear, bear_pixels_);
+    e.anchor_x = kBearAnchorX;
+    e.anchor_y = kBearAnchorY;
+  } else {
+    const stage::PropBox box = stage::box(*picture.prop());
+    e.pixels = props::render(*picture.prop(), prop_scale_);
+    e.anchor_x = box.anchor_x;
+    e.anchor_y = box.anchor_y;
+  }
+  e.plain = to_surface(e.pixels);
+  return entries_.emplace(picture, std::move(e)).first->second;
+}
+
+PictureCache::Image PictureCache::get(const stage::Picture& picture, Mirror mirror) {
+  Entry& e = entry(picture);
+  const int w = static_cast<int>(e.pixels.width), h = static_cast<int>(e.pixels.height);
+  if (mirror == Mirror::No) return {e.plain.get(), e.anchor_x, e.anchor_y, w, h};
+  if (!e.mirrored) e.mirrored = to_surface(e.pixels, Mirror::Yes);
+  return {e.mirrored.get(), 1 - e.anchor_x, e.anchor_y, w, h};
+}
+
+}  // namespace tools

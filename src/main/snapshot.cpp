@@ -1,0 +1,120 @@
+#include "main/snapshot.hpp"
+
+#include <array>
+#include <vector>
+
+#include "art/render.hpp"
+#include "main/cairo_image.hpp"
+#include "main/png.hpp"
+#include "main/whole_file.hpp"
+
+namespace tools {
+
+namespace {
+
+using stage::Pose;
+using stage::PoseCode;
+
+// The poses of the sheet, in order, for each bear; a quarter of the way through each cycle, or
+// half-way through the roar and the nuzzle, where they are at their fullest.
+constexpr std::array<Pose, 14> kSheetPoses{
+    PoseCode::Walk,  PoseCode::Wave,  PoseCode::Roar,
+    PoseCode::Dance, PoseCode::Wiggle, PoseCode::Sit,
+    PoseCode::Stoop, Pose::eat(stage::Snack::candy(0)), PoseCode::Reach,
+    Pose::eat(stage::Snack::berry()), PoseCode::Look, PoseCode::Cheer,
+    PoseCode::Hug,   PoseCode::Nuzzle,
+};
+
+constexpr std::uint32_t kPictureHeight = 300;
+constexpr int kColumns = 7;
+constexpr int kIconSize = 1024;
+constexpr std::uint32_t kIconBearHeight = 1340;
+
+stage::BearPicture sheet_picture(bool little, Pose pose) {
+  const int frames = stage::frames(pose.code);
+  const bool halfway = pose.code == PoseCode::Roar || pose.code == PoseCode::Nuzzle;
+  return {.little = little, .pose = pose, .level = 10,
+          .frame = static_cast<std::uint8_t>(halfway ? frames / 2 : frames / 4)};
+}
+
+std::optional<std::string> write_png(const std::filesystem::path& path, cairo_surface_t* image) {
+  png::Encoder encoder;
+  return write_whole_file(path, encoder.encode(view_of(image)));
+}
+
+// Draws `picture` unscaled and unfiltered with its top left corner at (x, y).
+void stamp(cairo_t* cr, cairo_surface_t* picture, int x, int y) {
+  cairo_set_source_surface(cr, picture, x, y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+}
+
+std::optional<std::string> write_sheet(const std::filesystem::path& folder) {
+  std::vector<Surface> pictures;
+  for (bool little : {false, true}) {
+    for (Pose pose : kSheetPoses) {
+      pictures.push_back(to_surface(art::render(sheet_picture(little, pose), kPictureHeight)));
+    }
+  }
+  const int w = cairo_image_surface_get_width(pictures.front().get());
+  const int rows = (static_cast<int>(pictures.size()) + kColumns - 1) / kColumns;
+  Surface sheet = blank_surface(kColumns * w, rows * static_cast<int>(kPictureHeight), "sheet size");
+  Context cr = context_for(sheet.get(), "sheet size");
+  fill_rgb(cr.get(), 246, 241, 232);
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const int col = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
+    stamp(cr.get(), pictures[i].get(), w * col, static_cast<int>(kPictureHeight) * row);
+    cairo_paint(cr.get());
+  }
+  return write_png(folder / "sheet.png", sheet.get());
+}
+
+// A rounded square from (100, 100) to (924, 924) with corners of radius 185.
+void rounded_square(cairo_t* cr) {
+  constexpr double k = 102.1755;  // the control-point offset of a quarter circle of radius 185
+  cairo_move_to(cr, 285, 100);
+  cairo_line_to(cr, 739, 100);
+  cairo_curve_to(cr, 739 + k, 100, 924, 285 - k, 924, 285);
+  cairo_line_to(cr, 924, 739);
+  cairo_curve_to(cr, 924, 739 + k, 739 + k, 924, 739, 924);
+  cairo_line_to(cr, 285, 924);
+  cairo_curve_to(cr, 285 - k, 924, 100, 739 + k, 100, 739);
+  cairo_line_to(cr, 100, 285);
+  cairo_curve_to(cr, 100, 285 - k, 285 - k, 100, 285, 100);
+  cairo_close_path(cr);
+}
+
+std::optional<std::string> write_icon(const std::filesystem::path& folder) {
+  Surface mask{cairo_image_surface_create(CAIRO_FORMAT_A8, kIconSize, kIconSize)};
+  {
+    Context m = context_for(mask.get(), "icon size");
+    cairo_set_fill_rule(m.get(), CAIRO_FILL_RULE_WINDING);
+    rounded_square(m.get());
+    cairo_fill(m.get());
+  }
+  Surface icon = blank_surface(kIconSize, kIconSize, "icon size");
+  Context cr = context_for(icon.get(), "icon size");
+  cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
+  rounded_square(cr.get());
+  cairo_set_source_rgb(cr.get(), 246 / 255.0, 226 / 255.0, 196 / 255.0);
+  cairo_fill(cr.get());
+
+  const stage::BearPicture walking{.little = false, .pose = PoseCode::Walk, .level = 10, .frame = 0};
+  Surface bear = to_surface(art::render(walking, kIconBearHeight));
+  const int width = cairo_image_surface_get_width(bear.get());
+  // Only the part of the bear inside the rounded square shows.
+  stamp(cr.get(), bear.get(), (kIconSize - width) / 2, 20);
+  cairo_mask_surface(cr.get(), mask.get(), 0, 0);
+  return write_png(folder / "icon.png", icon.get());
+}
+
+}  // namespace
+
+SnapshotResult run_snapshot(const Options& options) {
+  const std::filesystem::path& folder = *options.snapshot;
+  if (auto error = make_folder(folder)) return {0, std::move(error)};
+  if (auto error = write_sheet(folder)) return {0, std::move(error)};
+  if (auto error = write_icon(folder)) return {0, std::move(error)};
+  return {static_cast<int>(2 * kSheetPoses.size()), std::nullopt};
+}
+
+}  // namespace tools

@@ -1,0 +1,19 @@
+#pragma once
+// The snapshot: the bear's poses drawn into one sprite sheet, and the application icon.
+
+#include <optional>
+#include <string>
+
+#include "main/options.hpp"
+
+namespace tools {
+
+struct SnapshotResult {
+  int pictures = 0;                  // bear pictures drawn into the sheet
+  std::optional<std::string> error;  // why a file or the folder could not be written
+};
+
+// Writes "sheet.png" and "icon.png" into options.snapshot. Files written before a failure stay.
+SnapshotResult run_snapshot(const Options& options);
+
+}  // namespace tools
