@@ -13,11 +13,6 @@
 namespace tools::png {
 namespace {
 
-// Level 1 with no row filter: on film frames (flat backgrounds and windows, a few soft sprites)
-// it compresses about 8 times faster than libpng's defaults for files only about 5 % larger,
-// and the filter UP or higher levels cost 40 % to 2.5 times the time for 2 to 3 % fewer bytes.
-// Compression is most of the film's time, so speed wins.
-
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr std::uint8_t kColourRgba = 6;
 constexpr std::uint32_t kMaxSide = 0x7fffffff;
