@@ -11,12 +11,12 @@ namespace tools {
 
 namespace {
 
-constexpr double kFrameSeconds = 0.04;
 constexpr int kFramesWithoutShow = 1500;  // a minute of the bears' own choosing
 constexpr int kMostFrames = 3000;
-constexpr std::uint64_t kSeed = 11;
 
-stage::Stage set_up_stage(const Options& options, stage::Rng& rng) {
+}  // namespace
+
+stage::Stage film_stage(const Options& options, stage::Rng& rng) {
   const double bear_height = options.size * kFilmHeight;
   stage::Stage st = stage::Stage::create(kFilmScreen, true, std::nullopt, rng, bear_height);
   // Room for a bear of the smallest size the window shows shrink it to.
@@ -29,7 +29,10 @@ stage::Stage set_up_stage(const Options& options, stage::Rng& rng) {
   return st;
 }
 
-}  // namespace
+bool film_over(const Options& options, const stage::Stage& stage, int frames) {
+  if (frames >= kMostFrames) return true;
+  return options.show ? !stage.show : frames >= kFramesWithoutShow;
+}
 
 FilmResult run_film(const Options& options) {
   return run_film(options, std::max(1u, std::thread::hardware_concurrency()));
@@ -39,8 +42,8 @@ FilmResult run_film(const Options& options, unsigned workers) {
   const std::filesystem::path& folder = *options.film;
   if (auto error = make_folder(folder)) return {0, std::move(error)};
 
-  stage::Rng rng{kSeed};
-  stage::Stage st = set_up_stage(options, rng);
+  stage::Rng rng{kFilmSeed};
+  stage::Stage st = film_stage(options, rng);
   PictureCache pictures(options.size * kFilmHeight);
   const Sky sky = options.dark ? Sky::Night : Sky::Day;
   FrameWriter writer(folder, workers);
@@ -52,8 +55,7 @@ FilmResult run_film(const Options& options, unsigned workers) {
     writer.submit(*frame, n);
     ++n;
     st.step(rng, kFrameSeconds);
-    const bool done = n >= kMostFrames || (options.show ? !st.show : n >= kFramesWithoutShow);
-    if (done) break;
+    if (film_over(options, st, n)) break;
   }
   const FrameWriter::Result written = writer.finish();
   return {written.written, written.error};
