@@ -7,37 +7,41 @@
 namespace art {
 
 std::optional<Canvas> Canvas::create(Extent extent) {
-  constexpr std::uint32_t kMax = std::numeric_limits<int>::max();
+  // Cairo's own limit is far below this; the check keeps the casts below exact.
+  constexpr std::uint32_t kMax = std::numeric_limits<std::int16_t>::max();
   if (extent.width == 0 || extent.height == 0 || extent.width > kMax || extent.height > kMax) {
     return std::nullopt;
   }
+  const int width = static_cast<int>(extent.width), height = static_cast<int>(extent.height);
+  // The buffer is handed out as tightly packed rows, so Cairo must use the same stride.
+  if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != 4 * width) return std::nullopt;
   Canvas canvas;
   canvas.extent_ = extent;
-  canvas.surface_.reset(cairo_image_surface_create(
-      CAIRO_FORMAT_ARGB32, static_cast<int>(extent.width), static_cast<int>(extent.height)));
+  canvas.buffer_.assign(std::size_t{extent.width} * extent.height * 4, 0);
+  canvas.surface_.reset(cairo_image_surface_create_for_data(
+      canvas.buffer_.data(), CAIRO_FORMAT_ARGB32, width, height, 4 * width));
   if (cairo_surface_status(canvas.surface_.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
   canvas.context_.reset(cairo_create(canvas.surface_.get()));
   if (cairo_status(canvas.context_.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
   return canvas;
 }
 
-Pixels Canvas::pixels() const {
-  cairo_surface_flush(surface_.get());
-  Pixels out = blank_pixels(extent_);
-  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
-  const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface_.get()));
-  std::uint8_t* dst = out.rgba.data();
-  for (std::uint32_t y = 0; y < extent_.height; ++y) {
-    const unsigned char* row = data + y * stride;
-    for (std::uint32_t x = 0; x < extent_.width; ++x, dst += 4) {
-      std::uint32_t word;
-      std::memcpy(&word, row + std::size_t{x} * 4, 4);
-      dst[0] = static_cast<std::uint8_t>(word >> 16);
-      dst[1] = static_cast<std::uint8_t>(word >> 8);
-      dst[2] = static_cast<std::uint8_t>(word);
-      dst[3] = static_cast<std::uint8_t>(word >> 24);
-    }
+Pixels Canvas::take_pixels() {
+  if (surface_) cairo_surface_flush(surface_.get());
+  context_.reset();
+  surface_.reset();
+  // Each native-endian ARGB word becomes the bytes R, G, B, A; both are premultiplied.
+  for (std::size_t i = 0; i + 4 <= buffer_.size(); i += 4) {
+    std::uint32_t word;
+    std::memcpy(&word, &buffer_[i], 4);
+    buffer_[i] = static_cast<std::uint8_t>(word >> 16);
+    buffer_[i + 1] = static_cast<std::uint8_t>(word >> 8);
+    buffer_[i + 2] = static_cast<std::uint8_t>(word);
+    buffer_[i + 3] = static_cast<std::uint8_t>(word >> 24);
   }
+  Pixels out{extent_.width, extent_.height, std::move(buffer_)};
+  buffer_.clear();
+  extent_ = {};
   return out;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// A Cairo image surface and its drawing context. Cairo draws in its native ARGB32 (premultiplied,
-// native-endian 32-bit words); the drawing leaves as `Pixels` once, through `pixels()`.
+// A Cairo image surface and its drawing context over a buffer the canvas owns. Cairo draws in its
+// native ARGB32 (premultiplied, native-endian 32-bit words); the drawing leaves once, converted in
+// place to RGBA bytes, through `take_pixels()`.
 
 #include <cairo.h>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "art/pixels.hpp"
 
@@ -17,10 +19,11 @@ class Canvas {
   // A transparent canvas, or nothing when Cairo cannot make a surface of that size.
   static std::optional<Canvas> create(Extent extent);
 
+  // Cairo's context; null after `take_pixels`.
   cairo_t* context() const { return context_.get(); }
   Extent extent() const { return extent_; }
-  // The drawing so far, converted from Cairo's words to RGBA bytes.
-  Pixels pixels() const;
+  // The finished drawing as premultiplied RGBA; the canvas is empty afterwards.
+  Pixels take_pixels();
 
  private:
   struct SurfaceFree {
@@ -32,6 +35,8 @@ class Canvas {
   Canvas() = default;
 
   Extent extent_;
+  // Declared before the surface that draws into it, so it outlives the surface.
+  std::vector<std::uint8_t> buffer_;
   std::unique_ptr<cairo_surface_t, SurfaceFree> surface_;
   std::unique_ptr<cairo_t, ContextFree> context_;
 };

@@ -20,9 +20,6 @@ struct Extent {
   friend constexpr bool operator==(Extent, Extent) = default;
 };
 
-// A transparent buffer of the given size.
-Pixels blank_pixels(Extent extent);
-
 // The premultiplied red, green, blue and alpha bytes at column x, row y (both in range).
 std::array<std::uint8_t, 4> pixel_at(const Pixels& pixels, std::uint32_t x, std::uint32_t y);
 

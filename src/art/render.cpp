@@ -92,7 +92,7 @@ Pixels render(const stage::BearPicture& picture, std::uint32_t size) {
   } else {
     front_view(pen, palette, figure, pose_weight(picture.level));
   }
-  return canvas->pixels();
+  return canvas->take_pixels();
 }
 
 }  // namespace art

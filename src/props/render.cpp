@@ -128,7 +128,7 @@ art::Pixels render(stage::PropKind kind, float scale) {
     const Pen pen(*canvas, Affine().scale(scale, scale));
     draw(pen, kind, stage::box(kind));
   }
-  return canvas->pixels();
+  return canvas->take_pixels();
 }
 
 }  // namespace props

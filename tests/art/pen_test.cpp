@@ -69,7 +69,7 @@ TEST_F(PenTest, FurGlowsNearTheFaceAndIsPlainFurAwayFromIt) {
   const Palette palette = palette_for(false);
   pen.fur(palette, polyline(std::vector<Point>{{-20, -14}, {230, -14}, {230, 212}, {-20, 212}},
                             Ends::Closed));
-  const Pixels pixels = canvas.pixels();
+  const Pixels pixels = canvas.take_pixels();
   EXPECT_TRUE(testing::shows(pixels, 90 + 20, 80 + 14, palette.fur_glow));
   EXPECT_TRUE(testing::shows(pixels, 90 + 20, 200 + 14, palette.fur_main));
 }
@@ -79,7 +79,7 @@ TEST(Canvas, LeavesAsPremultipliedRgbaRows) {
   Pen pen(canvas, Affine());
   pen.fill(polyline(std::vector<Point>{{1, 0}, {2, 0}, {2, 1}, {1, 1}}, Ends::Closed),
            {1, 0.5f, 0, 0.5f});
-  const Pixels pixels = canvas.pixels();
+  const Pixels pixels = canvas.take_pixels();
   ASSERT_EQ(pixels.rgba.size(), 3u * 2 * 4);
   const auto px = pixel_at(pixels, 1, 0);
   EXPECT_NEAR(px[0], 128, 1);
