@@ -3,12 +3,12 @@
 #include <libdeflate.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <system_error>
+
+#include "main/whole_file.hpp"
 
 namespace tools::png {
 namespace {
@@ -157,15 +157,7 @@ std::vector<std::uint8_t> Encoder::encode(const ImageView& image) {
 
 std::optional<std::string> Encoder::write_file(const std::filesystem::path& path,
                                                const ImageView& image) {
-  const std::vector<std::uint8_t> bytes = encode(image);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return std::generic_category().message(errno);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int write_error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written) return std::generic_category().message(write_error);
-  if (!closed) return std::generic_category().message(errno);
-  return std::nullopt;
+  return write_whole_file(path, encode(image));
 }
 
 std::vector<std::uint8_t> encode(const ImageView& image) { return Encoder{}.encode(image); }

@@ -3,6 +3,8 @@
 
 #include "main/png.hpp"
 
+#include "decode_png.hpp"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -21,26 +23,14 @@
 namespace tools::png {
 namespace {
 
-using Rgba = std::array<std::uint8_t, 4>;
-
-struct Decoded {
-  std::uint32_t width = 0, height = 0;
-  std::vector<Rgba> pixels;  // straight RGBA, top row first
-};
+using testing::Decoded;
+using testing::Rgba;
 
 // Reads a PNG file with libpng, which checks every CRC and the zlib checksum on the way.
 Decoded decode(const std::vector<std::uint8_t>& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
-    ADD_FAILURE() << "libpng: " << image.message;
-    return {};
-  }
-  EXPECT_EQ(image.format, PNG_FORMAT_RGBA);
-  Decoded out{image.width, image.height, std::vector<Rgba>(image.width * image.height)};
-  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
-    ADD_FAILURE() << "libpng: " << image.message;
-  }
+  Decoded out = testing::decode_png(file);
+  EXPECT_TRUE(out.ok) << "libpng refused the file";
+  EXPECT_TRUE(out.rgba8);
   return out;
 }
 
