@@ -10,6 +10,7 @@
 #include <set>
 
 #include "decode_png.hpp"
+#include "main/picture_cache.hpp"
 #include "run_program.hpp"
 
 namespace tools {
@@ -49,6 +50,17 @@ Options film_options(const fs::path& dir, std::optional<stage::Show> show, bool 
   o.show = show;
   o.dark = dark;
   return o;
+}
+
+TEST(Film, PicturesAreRenderedAtTwiceTheirDrawnSize) {
+  struct Case {
+    double bear_height;
+    std::uint32_t bear_pixels;
+  };
+  for (const Case c : {Case{180, 360}, Case{36, 72}, Case{0.8 * 720, 1152}, Case{113, 226}}) {
+    EXPECT_EQ(film_bear_pixels(c.bear_height), c.bear_pixels) << c.bear_height;
+    EXPECT_NEAR(film_prop_scale(c.bear_height), c.bear_height / 113, 1e-6);
+  }
 }
 
 TEST(Film, AShowIsFilmedUntilItEndsInNumberedFrames) {
