@@ -20,10 +20,19 @@ std::array<Point, 36> slimmed_body(float q) {
 
 Path body_outline(float slim_left, float slim_right) {
   constexpr std::array<Point, 13> kHipsAndCrotch{{
-      {58.1, 177.6}, {75, 180.5}, {92, 182},
-      {99.6, 184.4}, {100.4, 181.2}, {101.6, 178.6}, {105, 177.8}, {108.4, 178.6}, {109.6, 181.2},
+      {58.1, 177.6},
+      {75, 180.5},
+      {92, 182},
+      {99.6, 184.4},
+      {100.4, 181.2},
+      {101.6, 178.6},
+      {105, 177.8},
+      {108.4, 178.6},
+      {109.6, 181.2},
       {110.4, 184.4},
-      {118, 182}, {135, 180.5}, {151.9, 177.6},
+      {118, 182},
+      {135, 180.5},
+      {151.9, 177.6},
   }};
   const auto left = slimmed_body(slim_left);
   const auto right = slimmed_body(slim_right);
@@ -37,8 +46,8 @@ namespace {
 
 // The part of a slimmed side above the seat: points 0 to 29.
 constexpr std::size_t kAboveSeat = 30;
-constexpr std::array<Point, 6> kSeat{{{52.3, 158}, {54.5, 168}, {60.5, 176}, {71, 180.5}, {86, 182},
-                                      {105, 182}}};
+constexpr std::array<Point, 6> kSeat{
+    {{52.3, 158}, {54.5, 168}, {60.5, 176}, {71, 180.5}, {86, 182}, {105, 182}}};
 
 }  // namespace
 
@@ -57,9 +66,22 @@ Path seated_outline(float slim_left, float slim_right) {
 
 void leg(const Pen& pen, const Palette& palette, Side side, float foot_lift) {
   constexpr std::array<Point, 16> kLeg{{
-      {58, 160}, {56.7, 169.7}, {58.1, 177.6}, {60, 185.6}, {61.6, 189.5}, {62.8, 193.5},
-      {64.4, 197.5}, {68.5, 201.4}, {74, 203}, {84, 203.2}, {93, 203}, {97, 201},
-      {97.9, 197.5}, {98.6, 189.5}, {100.2, 170}, {80, 158},
+      {58, 160},
+      {56.7, 169.7},
+      {58.1, 177.6},
+      {60, 185.6},
+      {61.6, 189.5},
+      {62.8, 193.5},
+      {64.4, 197.5},
+      {68.5, 201.4},
+      {74, 203},
+      {84, 203.2},
+      {93, 203},
+      {97, 201},
+      {97.9, 197.5},
+      {98.6, 189.5},
+      {100.2, 170},
+      {80, 158},
   }};
   std::array<Point, 16> points = kLeg;
   for (Point& p : points) {
@@ -90,9 +112,21 @@ void belly(const Pen& pen, const Palette& palette) {
 
 void inner_leg_shadows(const Pen& pen, const Palette& palette) {
   constexpr std::array<Point, 15> kShadow{{
-      {82.6, 172.9}, {85, 173.7}, {87.4, 174.5}, {89.7, 175.3}, {92.1, 176.1}, {94.5, 176.5},
-      {96.9, 177.3}, {100, 177.6}, {100.6, 180.4}, {96.9, 179.6}, {94.5, 178.8}, {92.1, 178},
-      {89.7, 177.3}, {87.4, 176.1}, {85, 174.5},
+      {82.6, 172.9},
+      {85, 173.7},
+      {87.4, 174.5},
+      {89.7, 175.3},
+      {92.1, 176.1},
+      {94.5, 176.5},
+      {96.9, 177.3},
+      {100, 177.6},
+      {100.6, 180.4},
+      {96.9, 179.6},
+      {94.5, 178.8},
+      {92.1, 178},
+      {89.7, 177.3},
+      {87.4, 176.1},
+      {85, 174.5},
   }};
   pen.fill(smooth_closed(kShadow), palette.fur_dark);
   pen.fill(smooth_closed(mirrored(kShadow)), palette.fur_dark);
@@ -120,9 +154,14 @@ void tail(const Pen& pen, const Palette& palette, float sway) {
 }  // namespace
 
 void back_details(const Pen& pen, const Palette& palette, float sway) {
-  constexpr std::array<Point, 4> kArmEdge{{{57.5, 124}, {63, 120}, {66, 113}, {66.5, 105}}};
-  constexpr std::array<Point, 5> kSeatLine{{{66, 166}, {74, 174}, {88, 176.5}, {99, 172},
-                                            {104.4, 162}}};
+  constexpr std::array<Point, 4> kArmEdge{{
+      {57.5, 124},
+      {63, 120},
+      {66, 113},
+      {66.5, 105},
+  }};
+  constexpr std::array<Point, 5> kSeatLine{
+      {{66, 166}, {74, 174}, {88, 176.5}, {99, 172}, {104.4, 162}}};
   pen.stroke(smooth_open(kArmEdge), palette.fur_shade, {}, 2);
   pen.stroke(smooth_open(mirrored(kArmEdge)), palette.fur_shade, {}, 2);
   pen.stroke(smooth_open(kSeatLine), palette.fur_dark, {}, 2);

@@ -22,7 +22,8 @@ Path smooth_open(std::span<const Point> points) {
   const auto at = [&](std::ptrdiff_t i) { return points[std::clamp<std::ptrdiff_t>(i, 0, last)]; };
   Path path;
   path.move_to(points[0]);
-  for (std::ptrdiff_t i = 0; i < last; ++i) add_segment(path, at(i - 1), at(i), at(i + 1), at(i + 2));
+  for (std::ptrdiff_t i = 0; i < last; ++i)
+    add_segment(path, at(i - 1), at(i), at(i + 1), at(i + 2));
   return path;
 }
 

@@ -65,10 +65,13 @@ void closed_eyes(const Pen& pen, const Palette& palette, const Affine& layer) {
 void eyes(const Pen& pen, const Palette& palette, std::uint8_t face, const Affine& layer) {
   switch (face) {
     case 0:
-    case 3: return open_eyes(pen, palette, layer);
+    case 3:
+      return open_eyes(pen, palette, layer);
     case 1:
-    case 2: return smiling_eyes(pen, palette, layer);
-    default: return closed_eyes(pen, palette, layer);
+    case 2:
+      return smiling_eyes(pen, palette, layer);
+    default:
+      return closed_eyes(pen, palette, layer);
   }
 }
 
@@ -129,11 +132,16 @@ void round_mouth(const Pen& pen, const Palette& palette, float m, const Affine& 
 
 void mouth(const Pen& pen, const Palette& palette, const Figure& f, const Affine& layer) {
   switch (f.face) {
-    case 1: return open_smile(pen, palette, layer);
-    case 2: return roaring_mouth(pen, palette, f.mouth, layer);
-    case 3: return chewing_mouth(pen, palette, f.mouth, layer);
-    case 5: return round_mouth(pen, palette, f.mouth, layer);
-    default: return smile(pen, palette, layer);
+    case 1:
+      return open_smile(pen, palette, layer);
+    case 2:
+      return roaring_mouth(pen, palette, f.mouth, layer);
+    case 3:
+      return chewing_mouth(pen, palette, f.mouth, layer);
+    case 5:
+      return round_mouth(pen, palette, f.mouth, layer);
+    default:
+      return smile(pen, palette, layer);
   }
 }
 

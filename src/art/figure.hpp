@@ -15,9 +15,9 @@ namespace art {
 
 // A raised arm in right-side coordinates (x > 105); a left arm is drawn mirrored.
 struct PosedArm {
-  Point elbow;      // control point of the arm's quadratic curve
-  Point paw;        // end of the curve, the paw's centre
-  float pads = 0;   // paw pads drawn at this scale when above 0.02
+  Point elbow;     // control point of the arm's quadratic curve
+  Point paw;       // end of the curve, the paw's centre
+  float pads = 0;  // paw pads drawn at this scale when above 0.02
   friend constexpr bool operator==(const PosedArm&, const PosedArm&) = default;
 };
 

@@ -20,8 +20,8 @@ std::vector<Point> side_points(float slim, Posture posture) {
     return points;
   }
   // The seat continues past the centre line, so the two sides overlap into one curve.
-  constexpr std::array<Point, 7> kSeat{{{52.3, 158}, {54.5, 168}, {60.5, 176}, {71, 180.5},
-                                        {86, 182}, {105, 182}, {124, 182}}};
+  constexpr std::array<Point, 7> kSeat{
+      {{52.3, 158}, {54.5, 168}, {60.5, 176}, {71, 180.5}, {86, 182}, {105, 182}, {124, 182}}};
   std::vector<Point> points(body.begin() + 2, body.begin() + 30);
   points.insert(points.end(), kSeat.begin(), kSeat.end());
   return points;
@@ -32,13 +32,20 @@ std::vector<Point> side_points(float slim, Posture posture) {
 void outline(const Pen& pen, const Palette& palette, Slimming slimming, Posture posture,
              const Affine& transform) {
   constexpr float kWidth = 2.2f;
-  pen.stroke(smooth_open(side_points(slimming.left, posture)), palette.fur_shade, transform, kWidth);
+  pen.stroke(smooth_open(side_points(slimming.left, posture)), palette.fur_shade, transform,
+             kWidth);
   pen.stroke(smooth_open(mirrored(side_points(slimming.right, posture))), palette.fur_shade,
              transform, kWidth);
   if (posture == Posture::Standing) {
-    constexpr std::array<Point, 7> kCrotch{{{99.6, 184.4}, {100.4, 181.2}, {101.6, 178.6},
-                                            {105, 177.8}, {108.4, 178.6}, {109.6, 181.2},
-                                            {110.4, 184.4}}};
+    constexpr std::array<Point, 7> kCrotch{{
+        {99.6, 184.4},
+        {100.4, 181.2},
+        {101.6, 178.6},
+        {105, 177.8},
+        {108.4, 178.6},
+        {109.6, 181.2},
+        {110.4, 184.4},
+    }};
     pen.stroke(smooth_open(kCrotch), palette.fur_shade, transform, kWidth);
   }
 }

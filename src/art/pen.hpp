@@ -33,9 +33,9 @@ Gradient bear_fur(const Palette& palette);
 
 struct Pen {
   Canvas& canvas;
-  Affine to_pixels;  // picture space → canvas pixels, applied to paths and paints alike
-  Affine lean;       // the upper body's pose, blended into shapes by height
-  float sway = 0;    // sideways shift of the torso band, picture units
+  Affine to_pixels;    // picture space → canvas pixels, applied to paths and paints alike
+  Affine lean;         // the upper body's pose, blended into shapes by height
+  float sway = 0;      // sideways shift of the torso band, picture units
   bool rigid = false;  // lean applies to every point in full, sway is ignored
 
   // A pen on `canvas` that does not lean or sway; sets the canvas's paint settings.

@@ -66,7 +66,8 @@ Figure roar(const Swing& w) {
   const float b = smoothstep(u1) * (1 - smoothstep(u2));
   const float shake = std::sin(18 * kPi * phase);
   Figure f;
-  const PosedArm arm{{160 + 6 * b, 112 - 20 * b}, {160 + 16 * b, 92 - 34 * b + 1.5f * shake * b * b}, b};
+  const PosedArm arm{
+      {160 + 6 * b, 112 - 20 * b}, {160 + 16 * b, 92 - 34 * b + 1.5f * shake * b * b}, b};
   f.left_arm = arm;
   f.right_arm = arm;
   f.body_angle = 0.5f * shake * b;
@@ -213,21 +214,36 @@ Figure raw_pose(stage::PoseCode code, const PoseMoment& moment) {
   using enum stage::PoseCode;
   const Swing w(moment.phase);
   switch (code) {
-    case Walk: return walk(w);
-    case Look: return look(w);
-    case Wave: return wave(w);
-    case Roar: return roar(w);
-    case Dance: return dance(w);
-    case Hop: return hop(w);
-    case Sit: return sit(w);
-    case Wiggle: return wiggle(w);
-    case WalkAway: return walk_away(w);
-    case Stoop: return stoop(w);
-    case Reach: return reach(w);
-    case Eat: return eat(w, moment.snack);
-    case Cheer: return cheer(w, moment.little);
-    case Hug: return hug(w);
-    case Nuzzle: return nuzzle(w, moment.little);
+    case Walk:
+      return walk(w);
+    case Look:
+      return look(w);
+    case Wave:
+      return wave(w);
+    case Roar:
+      return roar(w);
+    case Dance:
+      return dance(w);
+    case Hop:
+      return hop(w);
+    case Sit:
+      return sit(w);
+    case Wiggle:
+      return wiggle(w);
+    case WalkAway:
+      return walk_away(w);
+    case Stoop:
+      return stoop(w);
+    case Reach:
+      return reach(w);
+    case Eat:
+      return eat(w, moment.snack);
+    case Cheer:
+      return cheer(w, moment.little);
+    case Hug:
+      return hug(w);
+    case Nuzzle:
+      return nuzzle(w, moment.little);
   }
   return {};
 }

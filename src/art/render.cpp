@@ -38,14 +38,13 @@ void back_view(const Pen& pen, const Palette& palette, const Figure& f) {
 void held_snack(const Pen& pen, const Figure& f) {
   const stage::Snack snack = *f.held;
   const Point p = f.right_arm->paw;
-  const Affine at = snack.is_berry() ? Affine()
-                                           .scale(1.3f * f.held_scale, 1.3f * f.held_scale)
-                                           .rotate(-15)
-                                           .translate(p.x - 9, p.y - 14)
-                                     : Affine()
-                                           .scale(f.held_scale, f.held_scale)
-                                           .rotate(-20)
-                                           .translate(p.x - 7, p.y - 10);
+  const Affine at =
+      snack.is_berry()
+          ? Affine()
+                .scale(1.3f * f.held_scale, 1.3f * f.held_scale)
+                .rotate(-15)
+                .translate(p.x - 9, p.y - 14)
+          : Affine().scale(f.held_scale, f.held_scale).rotate(-20).translate(p.x - 7, p.y - 10);
   props::snack(pen, snack.is_berry(), snack.colour, at);
 }
 
@@ -56,8 +55,8 @@ void front_view(Pen& pen, const Palette& palette, const Figure& f, float k) {
     leg(pen, palette, Side::Left, f.left_step);
     leg(pen, palette, Side::Right, f.right_step);
   }
-  pen.fur(palette, seated ? seated_outline(slim.left, slim.right)
-                          : body_outline(slim.left, slim.right));
+  pen.fur(palette,
+          seated ? seated_outline(slim.left, slim.right) : body_outline(slim.left, slim.right));
   belly(pen, palette);
   resting_arms(pen, palette, !f.left_arm, !f.right_arm);
   if (!seated) inner_leg_shadows(pen, palette);

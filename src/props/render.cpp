@@ -28,8 +28,13 @@ void shadow(const Pen& pen, const Affine& at) {
 }
 
 void sprout(const Pen& pen, const Affine& at) {
-  constexpr std::array<Point, 3> kStem{{{0, -3}, {1.5, -12}, {0, -21}}};
-  constexpr std::array<Point, 5> kLeftLeaf{{{0, -20}, {-5, -29}, {-15, -32}, {-13, -23}, {-6, -18.5}}};
+  constexpr std::array<Point, 3> kStem{{
+      {0, -3},
+      {1.5, -12},
+      {0, -21},
+  }};
+  constexpr std::array<Point, 5> kLeftLeaf{
+      {{0, -20}, {-5, -29}, {-15, -32}, {-13, -23}, {-6, -18.5}}};
   pen.stroke(art::smooth_open(kStem), props::kStem, at, 3.2f);
   for (float side : {1.0f, -1.0f}) {
     std::array<Point, 5> leaf = kLeftLeaf;
@@ -45,16 +50,27 @@ void bush(const Pen& pen, const Affine& at) {
   struct Oval {
     float x, y, w, h;
   };
-  constexpr std::array<Oval, 6> kDark{{{-64.4, -59.4, 52.8, 50.8}, {11.6, -59.4, 52.8, 50.8},
-                                       {-56.4, -87.4, 52.8, 50.8}, {4.6, -87.4, 52.8, 50.8},
-                                       {-29.4, -104.28, 58.8, 56.56}, {-33.4, -68.12, 66.8, 64.24}}};
+  constexpr std::array<Oval, 6> kDark{{
+      {-64.4, -59.4, 52.8, 50.8},
+      {11.6, -59.4, 52.8, 50.8},
+      {-56.4, -87.4, 52.8, 50.8},
+      {4.6, -87.4, 52.8, 50.8},
+      {-29.4, -104.28, 58.8, 56.56},
+      {-33.4, -68.12, 66.8, 64.24},
+  }};
   // Each 2.4 units inside its dark oval, which is left as a rim.
-  constexpr std::array<Oval, 6> kMid{{{-62, -57, 48, 46}, {14, -57, 48, 46}, {-54, -85, 48, 46},
-                                      {7, -85, 48, 46}, {-27, -101.88, 54, 51.76},
-                                      {-31, -65.72, 62, 59.44}}};
-  constexpr std::array<Oval, 4> kLight{{{-45, -75.7, 22, 15.4}, {-19, -94.8, 28, 19.6},
-                                        {18, -77, 20, 14}, {-20, -56.4, 24, 16.8}}};
-  constexpr std::array<Point, 5> kLeafMarks{{{-31, -44}, {1, -62}, {25, -38}, {-7, -22}, {39, -68}}};
+  constexpr std::array<Oval, 6> kMid{{
+      {-62, -57, 48, 46},
+      {14, -57, 48, 46},
+      {-54, -85, 48, 46},
+      {7, -85, 48, 46},
+      {-27, -101.88, 54, 51.76},
+      {-31, -65.72, 62, 59.44},
+  }};
+  constexpr std::array<Oval, 4> kLight{
+      {{-45, -75.7, 22, 15.4}, {-19, -94.8, 28, 19.6}, {18, -77, 20, 14}, {-20, -56.4, 24, 16.8}}};
+  constexpr std::array<Point, 5> kLeafMarks{
+      {{-31, -44}, {1, -62}, {25, -38}, {-7, -22}, {39, -68}}};
   soil(pen, at, 40);
   for (const Oval& o : kDark) pen.fill(art::oval(o.x, o.y, o.w, o.h), kBushDark, at);
   for (const Oval& o : kMid) pen.fill(art::oval(o.x, o.y, o.w, o.h), kBushMid, at);
@@ -86,13 +102,16 @@ void sparkle(const Pen& pen, const Affine& at) {
   pen.fill(art::polyline(kStar, art::Ends::Closed), kGold, at);
 }
 
-void crumb(const Pen& pen, const Affine& at) { pen.fill(art::oval(-3, -2.4f, 6, 4.8f), kCrumb, at); }
+void crumb(const Pen& pen, const Affine& at) {
+  pen.fill(art::oval(-3, -2.4f, 6, 4.8f), kCrumb, at);
+}
 
 void glow(const Pen& pen, const Affine& at) {
   // Overlapping translucent discs: a soft glow with a bright core.
   constexpr std::array<std::array<float, 2>, 5> kDiscs{
       {{12, 0.05f}, {9, 0.08f}, {6, 0.16f}, {3.6f, 0.4f}, {1.9f, 1}}};
-  for (auto [r, alpha] : kDiscs) pen.fill(art::circle({0, 0}, r), art::with_alpha(kGlow, alpha), at);
+  for (auto [r, alpha] : kDiscs)
+    pen.fill(art::circle({0, 0}, r), art::with_alpha(kGlow, alpha), at);
 }
 
 void draw(const Pen& pen, stage::PropKind kind, const stage::PropBox& box) {
@@ -100,15 +119,24 @@ void draw(const Pen& pen, stage::PropKind kind, const stage::PropBox& box) {
   const Affine centre = Affine().translate(w / 2, h / 2);
   const Affine ground = Affine().translate(w / 2, 0.97f * h);
   switch (kind.code) {
-    case PropCode::Shadow: return shadow(pen, centre);
-    case PropCode::Snack: return snack(pen, kind.snack.is_berry(), kind.snack.colour, centre);
-    case PropCode::Sprout: return sprout(pen, ground);
-    case PropCode::Bush: return bush(pen, ground);
-    case PropCode::Heart: return heart(pen, centre);
-    case PropCode::Sparkle: return sparkle(pen, centre);
-    case PropCode::Crumb: return crumb(pen, centre);
-    case PropCode::Glow: return glow(pen, centre);
-    case PropCode::Bubble: return bubble(pen, kind.side);
+    case PropCode::Shadow:
+      return shadow(pen, centre);
+    case PropCode::Snack:
+      return snack(pen, kind.snack.is_berry(), kind.snack.colour, centre);
+    case PropCode::Sprout:
+      return sprout(pen, ground);
+    case PropCode::Bush:
+      return bush(pen, ground);
+    case PropCode::Heart:
+      return heart(pen, centre);
+    case PropCode::Sparkle:
+      return sparkle(pen, centre);
+    case PropCode::Crumb:
+      return crumb(pen, centre);
+    case PropCode::Glow:
+      return glow(pen, centre);
+    case PropCode::Bubble:
+      return bubble(pen, kind.side);
   }
 }
 

@@ -44,7 +44,10 @@ void candy(const Pen& pen, std::uint8_t colour, const Affine& t) {
   const CandyColours c = candy_colours(colour);
   constexpr std::array<Point, 6> kLeftTwist{
       {{-8, 0}, {-14, -5}, {-19.5, -8.5}, {-18, 0}, {-19.5, 8.5}, {-14, 5}}};
-  constexpr std::array<Point, 2> kLeftCrease{{{-11, 0}, {-15.5, 0}}};
+  constexpr std::array<Point, 2> kLeftCrease{{
+      {-11, 0},
+      {-15.5, 0},
+  }};
   for (float side : {1.0f, -1.0f}) {
     std::array<Point, 6> twist = kLeftTwist;
     std::array<Point, 2> crease = kLeftCrease;
@@ -57,9 +60,14 @@ void candy(const Pen& pen, std::uint8_t colour, const Affine& t) {
   }
   const art::Path sweet = art::oval(-10.4f, -10.4f, 20.8f, 20.8f);
   pen.fill(sweet, c.main, t);
-  constexpr std::array<Point, 3> kSwirlArm{{{0, 0}, {3.6, -3.4}, {4.2, -8.2}}};
+  constexpr std::array<Point, 3> kSwirlArm{{
+      {0, 0},
+      {3.6, -3.4},
+      {4.2, -8.2},
+  }};
   const art::Path arm = art::smooth_open(kSwirlArm);
-  for (float turn : {0.0f, 120.0f, -120.0f}) pen.stroke(arm, c.light, Affine().rotate(turn).then(t), 3);
+  for (float turn : {0.0f, 120.0f, -120.0f})
+    pen.stroke(arm, c.light, Affine().rotate(turn).then(t), 3);
   pen.stroke(sweet, c.dark, t, 2);
   pen.fill(art::oval(-6.2f, -6.5f, 4.4f, 3), kShine, t);
 }

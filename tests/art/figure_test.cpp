@@ -14,7 +14,8 @@ using stage::PoseCode;
 using stage::Snack;
 
 Figure at(PoseCode code, int frame, int level = 10, bool little = false) {
-  return figure_of({little, code, static_cast<std::uint8_t>(level), static_cast<std::uint8_t>(frame)});
+  return figure_of(
+      {little, code, static_cast<std::uint8_t>(level), static_cast<std::uint8_t>(frame)});
 }
 
 Figure eating(int frame) {

@@ -24,7 +24,8 @@ bool shows(const Pixels& pixels, std::uint32_t x, std::uint32_t y, Colour colour
 
 int count_showing(const Pixels& pixels, Colour colour, int tolerance) {
   int n = 0;
-  for (std::size_t i = 0; i < pixels.rgba.size(); i += 4) n += matches(&pixels.rgba[i], colour, tolerance);
+  for (std::size_t i = 0; i < pixels.rgba.size(); i += 4)
+    n += matches(&pixels.rgba[i], colour, tolerance);
   return n;
 }
 

@@ -55,9 +55,9 @@ TEST(Render, SamePictureGivesTheSameBytes) {
 
 TEST(Render, LevelZeroDrawsEveryStandingFrontPoseAsTheNeutralBear) {
   const Pixels neutral = render(bear(PoseCode::Walk, 0), 100);
-  for (PoseCode code : {PoseCode::Look, PoseCode::Wave, PoseCode::Roar, PoseCode::Dance,
-                        PoseCode::Hop, PoseCode::Stoop, PoseCode::Reach, PoseCode::Cheer,
-                        PoseCode::Hug, PoseCode::Nuzzle}) {
+  for (PoseCode code :
+       {PoseCode::Look, PoseCode::Wave, PoseCode::Roar, PoseCode::Dance, PoseCode::Hop,
+        PoseCode::Stoop, PoseCode::Reach, PoseCode::Cheer, PoseCode::Hug, PoseCode::Nuzzle}) {
     EXPECT_EQ(render(bear(code, 0), 100), neutral) << static_cast<int>(code);
   }
   // No snack without the raised paw to hold it.
@@ -93,7 +93,9 @@ TEST(Render, EatingBearHoldsItsSnackUntilTheLastBite) {
   EXPECT_EQ(testing::count_showing(eat(40), candy), 0);
 }
 
-TEST(RenderDeath, ImpossibleBufferStops) { EXPECT_DEATH(render(bear(PoseCode::Walk), 100000), "bear size"); }
+TEST(RenderDeath, ImpossibleBufferStops) {
+  EXPECT_DEATH(render(bear(PoseCode::Walk), 100000), "bear size");
+}
 
 }  // namespace
 }  // namespace art

@@ -100,7 +100,7 @@ TEST(PropImages, SideBubbleIsMirroredButItsCryStillReadsLeftToRight) {
   }
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(art::testing::count_showing(left, kLetterRed), 500);
-  EXPECT_TRUE(art::testing::shows(left, 28, 93, kInk, 40));   // the tail tip at the lower left
+  EXPECT_TRUE(art::testing::shows(left, 28, 93, kInk, 40));    // the tail tip at the lower left
   EXPECT_TRUE(art::testing::shows(right, 121, 93, kInk, 40));  // and at the lower right
 }
 
