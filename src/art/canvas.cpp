@@ -1,5 +1,6 @@
 #include "art/canvas.hpp"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -31,13 +32,14 @@ Pixels Canvas::take_pixels() {
   context_.reset();
   surface_.reset();
   // Each native-endian ARGB word becomes the bytes R, G, B, A; both are premultiplied.
+  // On a little-endian machine that only swaps the red and blue bytes; done on whole words the
+  // loop vectorises.
+  static_assert(std::endian::native == std::endian::little);
   for (std::size_t i = 0; i + 4 <= buffer_.size(); i += 4) {
     std::uint32_t word;
     std::memcpy(&word, &buffer_[i], 4);
-    buffer_[i] = static_cast<std::uint8_t>(word >> 16);
-    buffer_[i + 1] = static_cast<std::uint8_t>(word >> 8);
-    buffer_[i + 2] = static_cast<std::uint8_t>(word);
-    buffer_[i + 3] = static_cast<std::uint8_t>(word >> 24);
+    word = (word & 0xff00ff00u) | ((word >> 16) & 0xffu) | ((word & 0xffu) << 16);
+    std::memcpy(&buffer_[i], &word, 4);
   }
   Pixels out{extent_.width, extent_.height, std::move(buffer_)};
   buffer_.clear();

@@ -1,5 +1,6 @@
 #include "main/cairo_image.hpp"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,25 +28,41 @@ Context context_for(cairo_surface_t* surface, const char* what) {
   return cr;
 }
 
-Surface to_surface(const art::Pixels& pixels, Mirror mirror) {
-  Surface surface = blank_surface(static_cast<int>(pixels.width), static_cast<int>(pixels.height),
-                                  "picture size");
-  cairo_surface_flush(surface.get());
-  unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
-  const std::size_t w = pixels.width;
-  for (std::size_t y = 0; y < pixels.height; ++y) {
-    const std::uint8_t* in = pixels.rgba.data() + y * w * 4;
-    auto* out = reinterpret_cast<std::uint32_t*>(data + y * stride);
-    for (std::size_t x = 0; x < w; ++x) {
-      const std::uint8_t* p = in + 4 * (mirror == Mirror::Yes ? w - 1 - x : x);
-      // Both are premultiplied; Cairo keeps a pixel as one native-endian 0xAARRGGBB word.
-      out[x] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
-               (std::uint32_t{p[1]} << 8) | std::uint32_t{p[2]};
-    }
+CairoImage::CairoImage(int width, int height, std::pmr::memory_resource* memory)
+    : width_(width),
+      height_(height),
+      bytes_(std::size_t(width) * std::size_t(height) * 4, memory) {}
+
+CairoImage::CairoImage(const art::Pixels& pixels, std::pmr::memory_resource* memory)
+    : CairoImage(static_cast<int>(pixels.width), static_cast<int>(pixels.height), memory) {
+  static_assert(std::endian::native == std::endian::little);
+  // Bytes R, G, B, A read as a little-endian word are 0xAABBGGRR: swapping red and blue gives
+  // Cairo's word. Written this way the loop vectorises.
+  for (std::size_t i = 0; i + 4 <= bytes_.size(); i += 4) {
+    std::uint32_t p;
+    std::memcpy(&p, &pixels.rgba[i], 4);
+    p = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    std::memcpy(&bytes_[i], &p, 4);
   }
-  cairo_surface_mark_dirty(surface.get());
-  return surface;
+  wrap();
+}
+
+CairoImage CairoImage::mirrored() const {
+  CairoImage flipped(width_, height_, bytes_.get_allocator().resource());
+  const auto w = static_cast<std::size_t>(width_);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) {
+    const std::uint8_t* in = &bytes_[4 * w * y];
+    std::uint8_t* out = &flipped.bytes_[4 * w * y];
+    for (std::size_t x = 0; x < w; ++x) std::memcpy(out + 4 * (w - 1 - x), in + 4 * x, 4);
+  }
+  flipped.wrap();
+  return flipped;
+}
+
+void CairoImage::wrap() {
+  surface_.reset(cairo_image_surface_create_for_data(bytes_.data(), CAIRO_FORMAT_ARGB32, width_,
+                                                     height_, 4 * width_));
+  if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) stop("picture size");
 }
 
 png::ImageView view_of(cairo_surface_t* surface) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
+#include <vector>
 
 #include "art/pixels.hpp"
 #include "main/png.hpp"
@@ -23,8 +25,27 @@ using Context = std::unique_ptr<cairo_t, ContextRelease>;
 
 enum class Mirror : bool { No, Yes };
 
-// A new ARGB32 image of `pixels`, flipped left to right when mirrored.
-Surface to_surface(const art::Pixels& pixels, Mirror mirror = Mirror::No);
+// A renderer's picture handed over to Cairo: copied into Cairo's ARGB32 (both are premultiplied,
+// so only the byte order changes) in memory from `memory`, with a surface over it.
+class CairoImage {
+ public:
+  explicit CairoImage(const art::Pixels& pixels,
+                      std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+  // A copy flipped left to right, in memory from the same place.
+  CairoImage mirrored() const;
+
+  cairo_surface_t* surface() const { return surface_.get(); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  CairoImage(int width, int height, std::pmr::memory_resource* memory);
+  void wrap();
+
+  int width_ = 0, height_ = 0;
+  std::pmr::vector<std::uint8_t> bytes_;  // native-endian 0xAARRGGBB words, rows tightly packed
+  Surface surface_;
+};
 
 // A new transparent ARGB32 image of a fixed size; `what` names it when it cannot be made, which
 // stops the program.

@@ -1,8 +1,8 @@
 #include "main/command_line.hpp"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <CLI/CLI.hpp>
 #include <sstream>
 
 namespace tools {
@@ -34,9 +34,10 @@ std::variant<Options, Exit> parse_command_line(std::span<const char* const> args
   app.set_version_flag("-V,--version", fmt::format("{} {}", kName, kVersion));
   app.failure_message(usage_failure);
 
-  app.add_option("--screen", o.screen,
-                 with_default("Part of the screen's name to watch, as macOS shows it (see --status)",
-                              o.screen))
+  app.add_option(
+         "--screen", o.screen,
+         with_default("Part of the screen's name to watch, as macOS shows it (see --status)",
+                      o.screen))
       ->type_name("SCREEN");
   app.add_option("--idle", o.idle,
                  with_default("Seconds without typing or pointer movement on that screen before "
@@ -53,7 +54,8 @@ std::variant<Options, Exit> parse_command_line(std::span<const char* const> args
       // The parser's own unsigned conversion wraps "-1" around; a count is digits only.
       ->check(CLI::Validator(
           [](std::string& text) {
-            const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            const bool digits =
+                !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
             return digits ? std::string{} : std::string("must be a whole number");
           },
           ""));

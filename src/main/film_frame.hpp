@@ -33,15 +33,24 @@ inline constexpr int kTitleBarHeight = 22;
 // Front to back, as the window list gives them.
 inline constexpr std::array<PretendWindow, 2> kPretendWindows{{
     {.outline = {.left = 700, .right = 1160, .top = 330, .bottom = 60, .window = 1},
-     .x = 700, .y = 390, .width = 460, .height = 270, .body = {244, 244, 244}},
+     .x = 700,
+     .y = 390,
+     .width = 460,
+     .height = 270,
+     .body = {244, 244, 244}},
     {.outline = {.left = 120, .right = 620, .top = 590, .bottom = 150, .window = 2},
-     .x = 120, .y = 130, .width = 500, .height = 440, .body = {250, 250, 250}},
+     .x = 120,
+     .y = 130,
+     .width = 500,
+     .height = 440,
+     .body = {250, 250, 250}},
 }};
 
 enum class Sky : bool { Day, Night };
 
 // Draws the whole frame onto `cr`, a 1280 × 720 target: background, windows by day, the sprites
 // in order, and the black veil by night.
-void draw_frame(cairo_t* cr, std::span<const stage::Sprite> sprites, PictureCache& pictures, Sky sky);
+void draw_frame(cairo_t* cr, std::span<const stage::Sprite> sprites, PictureCache& pictures,
+                Sky sky);
 
 }  // namespace tools

@@ -63,7 +63,8 @@ void FrameWriter::work() {
     Frame* frame = todo_.front();
     todo_.pop_front();
     lock.unlock();
-    auto bytes = error_ ? std::vector<std::uint8_t>{} : encoder.encode(view_of(frame->surface.get()));
+    auto bytes =
+        error_ ? std::vector<std::uint8_t>{} : encoder.encode(view_of(frame->surface.get()));
     lock.lock();
     free_.push_back(frame);
     encoded_.emplace(frame->number, std::move(bytes));

@@ -31,27 +31,24 @@ PictureCache::PictureCache(double bear_height)
 PictureCache::Entry& PictureCache::entry(const stage::Picture& picture) {
   auto it = entries_.find(picture);
   if (it != entries_.end()) return it->second;
-  Entry e;
   if (const stage::BearPicture* bear = picture.bear()) {
-    e.pixels = art::render(*bear, bear_pixels_);
-    e.anchor_x = kBearAnchorX;
-    e.anchor_y = kBearAnchorY;
-  } else {
-    const stage::PropBox box = stage::box(*picture.prop());
-    e.pixels = props::render(*picture.prop(), prop_scale_);
-    e.anchor_x = box.anchor_x;
-    e.anchor_y = box.anchor_y;
+    Entry e{CairoImage(art::render(*bear, bear_pixels_), &memory_), std::nullopt, kBearAnchorX,
+            kBearAnchorY};
+    return entries_.emplace(picture, std::move(e)).first->second;
   }
-  e.plain = to_surface(e.pixels);
+  const stage::PropBox box = stage::box(*picture.prop());
+  Entry e{CairoImage(props::render(*picture.prop(), prop_scale_), &memory_), std::nullopt,
+          box.anchor_x, box.anchor_y};
   return entries_.emplace(picture, std::move(e)).first->second;
 }
 
 PictureCache::Image PictureCache::get(const stage::Picture& picture, Mirror mirror) {
   Entry& e = entry(picture);
-  const int w = static_cast<int>(e.pixels.width), h = static_cast<int>(e.pixels.height);
-  if (mirror == Mirror::No) return {e.plain.get(), e.anchor_x, e.anchor_y, w, h};
-  if (!e.mirrored) e.mirrored = to_surface(e.pixels, Mirror::Yes);
-  return {e.mirrored.get(), 1 - e.anchor_x, e.anchor_y, w, h};
+  if (mirror == Mirror::No) {
+    return {e.plain.surface(), e.anchor_x, e.anchor_y, e.plain.width(), e.plain.height()};
+  }
+  if (!e.mirrored) e.mirrored = e.plain.mirrored();
+  return {e.mirrored->surface(), 1 - e.anchor_x, e.anchor_y, e.plain.width(), e.plain.height()};
 }
 
 }  // namespace tools

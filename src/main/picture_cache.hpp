@@ -3,9 +3,12 @@
 // and kept for the rest of the film.
 
 #include <cstdint>
+#include <memory_resource>
+#include <optional>
 #include <unordered_map>
 
 #include "main/cairo_image.hpp"
+#include "main/populated_memory.hpp"
 #include "stage/picture.hpp"
 
 namespace tools {
@@ -36,14 +39,15 @@ class PictureCache {
 
  private:
   struct Entry {
-    art::Pixels pixels;
-    Surface plain, mirrored;
+    CairoImage plain;
+    std::optional<CairoImage> mirrored;
     double anchor_x, anchor_y;
   };
   Entry& entry(const stage::Picture& picture);
 
   std::uint32_t bear_pixels_;
   float prop_scale_;
+  PopulatedArena memory_;  // declared before the pictures that live in it
   std::unordered_map<stage::Picture, Entry> entries_;
 };
 

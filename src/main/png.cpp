@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,15 +50,18 @@ void straighten_row(const std::uint8_t* src, Layout layout, std::uint32_t width,
     std::memcpy(dst, src, std::size_t{width} * 4);
     for (std::uint32_t x = 0; x < width; ++x) all_alpha &= dst[4 * x + 3];
   } else {
+    // The word 0xAARRGGBB stored as the bytes R, G, B, A is 0xAABBGGRR on a little-endian
+    // machine: red and blue swap places. Whole words keep the loop vectorised.
+    static_assert(std::endian::native == std::endian::little);
+    std::uint32_t all_words = 0xffffffffu;
     for (std::uint32_t x = 0; x < width; ++x) {
       std::uint32_t w;
       std::memcpy(&w, src + 4 * std::size_t{x}, 4);
-      dst[4 * x + 0] = static_cast<std::uint8_t>(w >> 16);
-      dst[4 * x + 1] = static_cast<std::uint8_t>(w >> 8);
-      dst[4 * x + 2] = static_cast<std::uint8_t>(w);
-      dst[4 * x + 3] = static_cast<std::uint8_t>(w >> 24);
-      all_alpha &= w >> 24;
+      all_words &= w;
+      w = (w & 0xff00ff00u) | ((w >> 16) & 0xffu) | ((w & 0xffu) << 16);
+      std::memcpy(dst + 4 * std::size_t{x}, &w, 4);
     }
+    all_alpha = all_words >> 24;
   }
   if (all_alpha == 0xff) return;
   const StraightTable& table = straight_table();

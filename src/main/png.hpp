@@ -49,12 +49,12 @@ class Encoder {
   // description of the error.
   std::optional<std::string> write_file(const std::filesystem::path& path, const ImageView& image);
 
-  // Measured on film-like frames (flat background and windows, 3 to 12 shaded sprites): level 2
-  // with the filter UP gives files as small as libpng's defaults in a fifth of its time or less.
-  // Level 1 without a filter is about a fifth faster again but its files are a third larger;
-  // level 1 with UP is slower than level 2 with UP, and level 2 without a filter is no faster.
-  static constexpr int kLevel = 2;
-  static constexpr Filter kFilter = Filter::Up;
+  // Measured on the film's own frames (a flat screen, two windows, one or two bears and their
+  // props): level 1 without a filter compresses a frame in 6.5 ms, level 2 with the filter UP in
+  // 10.9 ms, for files 28 KB against 26 KB. Compressing is most of a film's time, so the faster
+  // one wins; on busier synthetic frames the size gap grows to a third.
+  static constexpr int kLevel = 1;
+  static constexpr Filter kFilter = Filter::None;
 
  private:
   struct FreeCompressor {

@@ -18,11 +18,13 @@ using stage::PoseCode;
 // The poses of the sheet, in order, for each bear; a quarter of the way through each cycle, or
 // half-way through the roar and the nuzzle, where they are at their fullest.
 constexpr std::array<Pose, 14> kSheetPoses{
-    PoseCode::Walk,  PoseCode::Wave,  PoseCode::Roar,
-    PoseCode::Dance, PoseCode::Wiggle, PoseCode::Sit,
-    PoseCode::Stoop, Pose::eat(stage::Snack::candy(0)), PoseCode::Reach,
-    Pose::eat(stage::Snack::berry()), PoseCode::Look, PoseCode::Cheer,
-    PoseCode::Hug,   PoseCode::Nuzzle,
+    PoseCode::Walk,   PoseCode::Wave,
+    PoseCode::Roar,   PoseCode::Dance,
+    PoseCode::Wiggle, PoseCode::Sit,
+    PoseCode::Stoop,  Pose::eat(stage::Snack::candy(0)),
+    PoseCode::Reach,  Pose::eat(stage::Snack::berry()),
+    PoseCode::Look,   PoseCode::Cheer,
+    PoseCode::Hug,    PoseCode::Nuzzle,
 };
 
 constexpr std::uint32_t kPictureHeight = 300;
@@ -33,7 +35,9 @@ constexpr std::uint32_t kIconBearHeight = 1340;
 stage::BearPicture sheet_picture(bool little, Pose pose) {
   const int frames = stage::frames(pose.code);
   const bool halfway = pose.code == PoseCode::Roar || pose.code == PoseCode::Nuzzle;
-  return {.little = little, .pose = pose, .level = 10,
+  return {.little = little,
+          .pose = pose,
+          .level = 10,
           .frame = static_cast<std::uint8_t>(halfway ? frames / 2 : frames / 4)};
 }
 
@@ -49,20 +53,21 @@ void stamp(cairo_t* cr, cairo_surface_t* picture, int x, int y) {
 }
 
 std::optional<std::string> write_sheet(const std::filesystem::path& folder) {
-  std::vector<Surface> pictures;
+  std::vector<CairoImage> pictures;
   for (bool little : {false, true}) {
     for (Pose pose : kSheetPoses) {
-      pictures.push_back(to_surface(art::render(sheet_picture(little, pose), kPictureHeight)));
+      pictures.emplace_back(art::render(sheet_picture(little, pose), kPictureHeight));
     }
   }
-  const int w = cairo_image_surface_get_width(pictures.front().get());
+  const int w = pictures.front().width();
   const int rows = (static_cast<int>(pictures.size()) + kColumns - 1) / kColumns;
-  Surface sheet = blank_surface(kColumns * w, rows * static_cast<int>(kPictureHeight), "sheet size");
+  Surface sheet =
+      blank_surface(kColumns * w, rows * static_cast<int>(kPictureHeight), "sheet size");
   Context cr = context_for(sheet.get(), "sheet size");
   fill_rgb(cr.get(), 246, 241, 232);
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const int col = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
-    stamp(cr.get(), pictures[i].get(), w * col, static_cast<int>(kPictureHeight) * row);
+    stamp(cr.get(), pictures[i].surface(), w * col, static_cast<int>(kPictureHeight) * row);
     cairo_paint(cr.get());
   }
   return write_png(folder / "sheet.png", sheet.get());
@@ -98,11 +103,11 @@ std::optional<std::string> write_icon(const std::filesystem::path& folder) {
   cairo_set_source_rgb(cr.get(), 246 / 255.0, 226 / 255.0, 196 / 255.0);
   cairo_fill(cr.get());
 
-  const stage::BearPicture walking{.little = false, .pose = PoseCode::Walk, .level = 10, .frame = 0};
-  Surface bear = to_surface(art::render(walking, kIconBearHeight));
-  const int width = cairo_image_surface_get_width(bear.get());
+  const stage::BearPicture walking{
+      .little = false, .pose = PoseCode::Walk, .level = 10, .frame = 0};
+  const CairoImage bear(art::render(walking, kIconBearHeight));
   // Only the part of the bear inside the rounded square shows.
-  stamp(cr.get(), bear.get(), (kIconSize - width) / 2, 20);
+  stamp(cr.get(), bear.surface(), (kIconSize - bear.width()) / 2, 20);
   cairo_mask_surface(cr.get(), mask.get(), 0, 0);
   return write_png(folder / "icon.png", icon.get());
 }
