@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "art/curves.hpp"
 
@@ -19,25 +20,15 @@ std::array<Point, 36> slimmed_body(float q) {
 }
 
 Path body_outline(float slim_left, float slim_right) {
-  constexpr std::array<Point, 13> kHipsAndCrotch{{
-      {58.1, 177.6},
-      {75, 180.5},
-      {92, 182},
-      {99.6, 184.4},
-      {100.4, 181.2},
-      {101.6, 178.6},
-      {105, 177.8},
-      {108.4, 178.6},
-      {109.6, 181.2},
-      {110.4, 184.4},
-      {118, 182},
-      {135, 180.5},
-      {151.9, 177.6},
-  }};
+  constexpr std::array<Point, 3> kLeftHip{{{58.1, 177.6}, {75, 180.5}, {92, 182}}};
+  constexpr std::array<Point, 3> kRightHip{{{118, 182}, {135, 180.5}, {151.9, 177.6}}};
   const auto left = slimmed_body(slim_left);
   const auto right = slimmed_body(slim_right);
   std::vector<Point> points(left.begin(), left.end());
-  points.insert(points.end(), kHipsAndCrotch.begin(), kHipsAndCrotch.end());
+  for (const auto& part : {std::span<const Point>(kLeftHip), std::span<const Point>(kCrotch),
+                           std::span<const Point>(kRightHip)}) {
+    points.insert(points.end(), part.begin(), part.end());
+  }
   for (std::size_t i = right.size() - 1; i >= 1; --i) points.push_back(mirror(right[i]));
   return smooth_closed(points);
 }

@@ -15,6 +15,17 @@ namespace art {
 
 enum class Side : std::uint8_t { Left, Right };
 
+// Where the legs meet, drawn as a small arch: part of the standing silhouette and of its outline.
+inline constexpr std::array<Point, 7> kCrotch{{
+    {99.6, 184.4},
+    {100.4, 181.2},
+    {101.6, 178.6},
+    {105, 177.8},
+    {108.4, 178.6},
+    {109.6, 181.2},
+    {110.4, 184.4},
+}};
+
 // The left half of the head-and-body silhouette, from the top of the back of the head down to
 // the hip. Points 15 to 24 are the bulge of the resting arm along the side.
 inline constexpr std::array<Point, 36> kBodyTable{{

@@ -37,15 +37,6 @@ void outline(const Pen& pen, const Palette& palette, Slimming slimming, Posture 
   pen.stroke(smooth_open(mirrored(side_points(slimming.right, posture))), palette.fur_shade,
              transform, kWidth);
   if (posture == Posture::Standing) {
-    constexpr std::array<Point, 7> kCrotch{{
-        {99.6, 184.4},
-        {100.4, 181.2},
-        {101.6, 178.6},
-        {105, 177.8},
-        {108.4, 178.6},
-        {109.6, 181.2},
-        {110.4, 184.4},
-    }};
     pen.stroke(smooth_open(kCrotch), palette.fur_shade, transform, kWidth);
   }
 }
