@@ -42,8 +42,7 @@ void FrameWriter::submit(Frame& frame, int number) {
   ++submitted_;
   if (workers_.empty()) {
     lock.unlock();
-    png::Encoder encoder;
-    auto bytes = encoder.encode(view_of(frame.surface.get()));
+    auto bytes = inline_encoder_.encode(view_of(frame.surface.get()));
     lock.lock();
     free_.push_back(&frame);
     encoded_.emplace(number, std::move(bytes));
@@ -62,9 +61,11 @@ void FrameWriter::work() {
     if (todo_.empty()) return;
     Frame* frame = todo_.front();
     todo_.pop_front();
+    // After a failure nothing more is written, so nothing more needs compressing.
+    const bool wanted = !error_;
     lock.unlock();
     auto bytes =
-        error_ ? std::vector<std::uint8_t>{} : encoder.encode(view_of(frame->surface.get()));
+        wanted ? encoder.encode(view_of(frame->surface.get())) : std::vector<std::uint8_t>{};
     lock.lock();
     free_.push_back(frame);
     encoded_.emplace(frame->number, std::move(bytes));

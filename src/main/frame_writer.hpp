@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "main/cairo_image.hpp"
+#include "main/png.hpp"
 
 namespace tools {
 
@@ -52,6 +53,7 @@ class FrameWriter {
   void write_in_order(std::unique_lock<std::mutex>& lock);
 
   std::filesystem::path folder_;
+  png::Encoder inline_encoder_;  // compresses on the caller's thread when there are no workers
   std::vector<std::unique_ptr<Frame>> frames_;
   std::vector<Frame*> free_;
   std::deque<Frame*> todo_;
