@@ -127,6 +127,8 @@ TEST(Executable, ExitStatusesAndMessages) {
       {{"--bears", "0"}, 2, "", "borv-awake: --bears must be between 1 and 6\n"},
       {{"--night=-1"}, 2, "", "borv-awake: --night must be between 0 and 600 minutes\n"},
       {{"--screen", " "}, 2, "", "borv-awake: --screen can't be empty\n"},
+      {{"--status"}, 1, "", "borv-awake: the status report is not built yet\n"},
+      {{"--now", "--show", "tag"}, 1, "", "borv-awake: the menu-bar application is not built yet\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
