@@ -11,11 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "main/cairo_image.hpp"
 #include "main/png.hpp"
 
 namespace {
 
-using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using tools::view_of;
 
 void fill_rect(cairo_t* cr, double x, double y, double w, double h, int r, int g, int b) {
   cairo_set_source_rgb(cr, r / 255.0, g / 255.0, b / 255.0);
@@ -56,9 +57,8 @@ void draw_blob(cairo_t* cr, double x, double y, double size, double hue) {
 }
 
 // The film's pretend screen: light background, two windows with title bars, `sprites` sprites.
-SurfacePtr film_frame(int sprites) {
-  SurfacePtr surface{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720),
-                     cairo_surface_destroy};
+tools::Surface film_frame(int sprites) {
+  tools::Surface surface = tools::blank_surface(1280, 720, "film size");
   cairo_t* cr = cairo_create(surface.get());
   fill_rect(cr, 0, 0, 1280, 720, 214, 222, 230);
   fill_rect(cr, 120, 130, 500, 440, 250, 250, 250);
@@ -74,42 +74,30 @@ SurfacePtr film_frame(int sprites) {
   return surface;
 }
 
-tools::png::ImageView view(cairo_surface_t* surface) {
-  return {static_cast<std::uint32_t>(cairo_image_surface_get_width(surface)),
-          static_cast<std::uint32_t>(cairo_image_surface_get_height(surface)),
-          static_cast<std::size_t>(cairo_image_surface_get_stride(surface)),
-          cairo_image_surface_get_data(surface), tools::png::Layout::CairoArgb32};
-}
-
 void report(benchmark::State& state, std::size_t bytes) {
   state.counters["KB/frame"] = static_cast<double>(bytes) / 1024;
 }
 
-void BM_Ours(benchmark::State& state) {
-  const SurfacePtr frame = film_frame(static_cast<int>(state.range(0)));
-  tools::png::Encoder encoder;
+// Compresses the frame with `encoder` as many times as the benchmark asks.
+void encode_frames(benchmark::State& state, tools::png::Encoder encoder) {
+  const tools::Surface frame = film_frame(static_cast<int>(state.range(0)));
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto file = encoder.encode(view(frame.get()));
+    auto file = encoder.encode(view_of(frame.get()));
     bytes = file.size();
     benchmark::DoNotOptimize(file.data());
   }
   report(state, bytes);
 }
+
+void BM_Ours(benchmark::State& state) { encode_frames(state, tools::png::Encoder{}); }
 BENCHMARK(BM_Ours)->ArgName("sprites")->Arg(3)->Arg(12)->Unit(benchmark::kMillisecond);
 
 // Args: sprites, libdeflate level, filter (0 none, 1 up).
 void BM_Libdeflate(benchmark::State& state) {
-  const SurfacePtr frame = film_frame(static_cast<int>(state.range(0)));
-  tools::png::Encoder encoder{static_cast<int>(state.range(1)),
-                              state.range(2) ? tools::png::Filter::Up : tools::png::Filter::None};
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    auto file = encoder.encode(view(frame.get()));
-    bytes = file.size();
-    benchmark::DoNotOptimize(file.data());
-  }
-  report(state, bytes);
+  encode_frames(state, tools::png::Encoder{
+                           static_cast<int>(state.range(1)),
+                           state.range(2) ? tools::png::Filter::Up : tools::png::Filter::None});
 }
 BENCHMARK(BM_Libdeflate)
     ->ArgNames({"sprites", "level", "up"})
@@ -141,8 +129,8 @@ std::vector<std::uint8_t> libpng_encode(const std::vector<png_bytep>& rows, int 
 }
 
 void BM_LibpngDefaults(benchmark::State& state) {
-  const SurfacePtr frame = film_frame(static_cast<int>(state.range(0)));
-  const tools::png::ImageView v = view(frame.get());
+  const tools::Surface frame = film_frame(static_cast<int>(state.range(0)));
+  const tools::png::ImageView v = view_of(frame.get());
   // Straighten once outside the loop with a round trip through our own file: only libpng's
   // compression is timed.
   png_image image{};
