@@ -19,11 +19,9 @@ constexpr int kMostFrames = 3000;
 stage::Stage film_stage(const Options& options, stage::Rng& rng) {
   const double bear_height = options.size * kFilmHeight;
   stage::Stage st = stage::Stage::create(kFilmScreen, true, std::nullopt, rng, bear_height);
-  // Room for a bear of the smallest size the window shows shrink it to.
-  const double k = st.scale;
   std::array<stage::WindowRect, kPretendWindows.size()> outlines{};
   for (std::size_t i = 0; i < outlines.size(); ++i) outlines[i] = kPretendWindows[i].outline;
-  st.ledges = stage::ledges(outlines, kFilmScreen, 140 * 0.35 * k, 206 * 0.35 * k);
+  st.ledges = stage::bear_ledges(outlines, kFilmScreen, st.scale);
   if (options.show) st.play(*options.show, rng);
   if (options.dark) stage::set_night(st, true, kFilmScreen, rng);
   return st;

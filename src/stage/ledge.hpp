@@ -34,4 +34,14 @@ struct WindowRect {
 std::vector<Ledge> ledges(std::span<const WindowRect> windows, const Area& area, double min_width,
                           double min_room);
 
+// A window show shrinks the bear to as little as this share of its normal size to fit a ledge.
+inline constexpr double kSmallestLedgeSize = 0.35;
+// The stretch of edge a bear of size 1 needs to sit on, and the room it needs above it, in units.
+inline constexpr double kLedgeWidthUnits = 140;
+inline constexpr double kLedgeRoomUnits = 206;
+
+// The ledges of `windows` within `area` with room for the smallest bear a window show draws, for
+// a stage of `scale` points per unit.
+std::vector<Ledge> bear_ledges(std::span<const WindowRect> windows, const Area& area, double scale);
+
 }  // namespace stage

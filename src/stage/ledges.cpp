@@ -59,4 +59,10 @@ std::vector<Ledge> ledges(std::span<const WindowRect> windows, const Area& area,
   return out;
 }
 
+std::vector<Ledge> bear_ledges(std::span<const WindowRect> windows, const Area& area,
+                               double scale) {
+  const double room = scale * kSmallestLedgeSize;
+  return ledges(windows, area, kLedgeWidthUnits * room, kLedgeRoomUnits * room);
+}
+
 }  // namespace stage

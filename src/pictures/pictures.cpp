@@ -1,0 +1,60 @@
+#include "pictures/pictures.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "art/render.hpp"
+#include "art/stop.hpp"
+#include "props/props.hpp"
+
+namespace pictures {
+
+Box box_of(const stage::Picture& picture) {
+  if (picture.bear()) return {kBearBoxWidth, kBearBoxHeight, kBearAnchorX, kBearAnchorY};
+  const stage::PropBox b = stage::box(*picture.prop());
+  return {b.width, b.height, b.anchor_x, b.anchor_y};
+}
+
+art::Pixels render(const stage::Picture& picture, RenderSize size) {
+  if (const stage::BearPicture* bear = picture.bear()) return art::render(*bear, size.bear_pixels);
+  return props::render(*picture.prop(), size.prop_scale);
+}
+
+Cut cut(const art::Pixels& whole) {
+  const std::uint32_t w = whole.width, h = whole.height;
+  std::uint32_t left = w, right = 0, top = h, bottom = 0;
+  for (std::uint32_t y = 0; y < h; ++y) {
+    const std::uint8_t* row = &whole.rgba[std::size_t(4) * w * y];
+    std::uint32_t first = w, last = 0;
+    for (std::uint32_t x = 0; x < w; ++x) {
+      if (row[4 * x + 3] != 0) {
+        first = std::min(first, x);
+        last = x + 1;
+      }
+    }
+    if (first == w) continue;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  if (right <= left || bottom <= top) left = 0, right = 1, top = 0, bottom = 1;
+
+  Cut c;
+  c.left = left;
+  c.top = top;
+  c.pixels.width = right - left;
+  c.pixels.height = bottom - top;
+  c.pixels.rgba.resize(std::size_t(4) * c.pixels.width * c.pixels.height);
+  for (std::uint32_t y = 0; y < c.pixels.height; ++y) {
+    const std::size_t from = std::size_t(4) * (std::size_t(w) * (top + y) + left);
+    const std::size_t bytes = std::size_t(4) * c.pixels.width;
+    if (from + bytes > whole.rgba.size()) art::stop("part of the picture");
+    std::memcpy(&c.pixels.rgba[std::size_t(4) * c.pixels.width * y], &whole.rgba[from], bytes);
+  }
+  const double fw = std::max<std::uint32_t>(w, 1), fh = std::max<std::uint32_t>(h, 1);
+  c.crop = {left / fw, top / fh, (right - left) / fw, (bottom - top) / fh};
+  return c;
+}
+
+}  // namespace pictures
