@@ -227,6 +227,7 @@ class Platform {
   virtual void set_menu(const std::vector<MenuItem>& items, MenuActions& actions) = 0;
   virtual void set_item_title(MenuItemId item, std::string_view title) = 0;
   virtual void set_item_checked(MenuItemId item, bool checked) = 0;
+  virtual bool item_checked(MenuItemId item) = 0;
   // Replaces every item of the submenu attached to `item`.
   virtual void set_submenu(MenuItemId item, const std::vector<MenuItem>& items) = 0;
 
