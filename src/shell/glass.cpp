@@ -93,6 +93,12 @@ void Glass::draw(std::span<const stage::Sprite> sprites, PictureCache& pictures,
     layers_.push_back({platform_->create_layer(window_.id(), LayerKind::Sprite), std::nullopt});
   }
   const double u = cache_scale / backing_scale;  // points per design unit
+  // A screen can keep its pixels per unit while its points per unit change (a new resolution at
+  // a new backing scale): every layer then needs new bounds, even for the same picture.
+  if (!sprites.empty() && u != points_per_unit_) {
+    for (SpriteLayer& layer : layers_) layer.showing.reset();
+    points_per_unit_ = u;
+  }
   for (std::size_t i = 0; i < layers_.size(); ++i) {
     SpriteLayer& layer = layers_[i];
     if (i >= sprites.size()) {

@@ -66,6 +66,7 @@ class Glass {
   Window window_;
   LayerId shade_ = 0, stage_ = 0, veil_ = 0;
   std::vector<SpriteLayer> layers_;
+  double points_per_unit_ = 0;  // of the layers' bounds
   WindowLevel level_ = WindowLevel::Floating;
   bool shown_ = false;
 };
