@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Fails when a source folder includes a folder it may not reach, or when a folder of the pure
 # core includes an operating-system or desktop header. Run as: cmake -DSRC=<src dir> -P this file.
 #
@@ -23,6 +24,7 @@ set(os_headers
   "CoreFoundation/" "QuartzCore/" "IOKit/" "objc/" "chrono" "thread" "ctime" "fstream" "random")
 
 set(failures "")
+get_filename_component(SRC "${SRC}" ABSOLUTE)
 file(GLOB folders RELATIVE "${SRC}" "${SRC}/*")
 foreach(folder IN LISTS folders)
   if(NOT IS_DIRECTORY "${SRC}/${folder}")
