@@ -305,7 +305,7 @@ void FakePlatform::release_image(ImageId image) {
     return;
   }
   images[image - 1].released = true;
-  images[image - 1].rgba = {};
+  std::vector<std::uint8_t>().swap(images[image - 1].rgba);  // `= {}` would keep the capacity
 }
 
 // --- The menu --------------------------------------------------------------------------------

@@ -43,8 +43,8 @@ void actionable(const std::vector<MenuItem>& items, std::vector<std::string>& ti
 
 }  // namespace
 
-FakeUser::FakeUser(FakePlatform& fake, std::uint64_t seed)
-    : fake_(fake), rng_{seed}, screens_(fake.desktop.screens) {}
+FakeUser::FakeUser(FakePlatform& fake, std::uint64_t seed, double patience)
+    : fake_(fake), rng_{seed}, patience_(patience), screens_(fake.desktop.screens) {}
 
 Point FakeUser::somewhere() {
   const ScreenInfo& s = screens_[rng_.below(screens_.size())];
@@ -151,8 +151,8 @@ void FakeUser::choose_from_menu() {
 
 double FakeUser::pause() {
   const std::uint64_t kind = rng_.below(100);
-  if (kind < 3) return 1200 + rng_.unit() * 1200;  // away long enough for a deep night
-  if (kind < 15) return 60 + rng_.unit() * 360;    // the bears come out, maybe night falls
+  if (kind < 3) return patience_ * (1200 + rng_.unit() * 1200);  // long enough for a deep night
+  if (kind < 15) return patience_ * (60 + rng_.unit() * 360);    // bears, maybe a night
   return rng_.unit() * rng_.unit() * 8;
 }
 
@@ -188,28 +188,29 @@ double FakeUser::act() {
   return pause();
 }
 
-SoakReport soak(Edition edition, double seconds, std::uint64_t seed) {
+SoakReport soak(const SoakSetup& setup) {
   SoakReport report;
   FakePlatform fake;
-  fake.desktop.edition = edition;
+  fake.desktop.edition = setup.edition;
   fake.desktop.screens = kScreens;
   fake.desktop.pointer = {600, 500};
   opts::Options options;
   options.shimmer = true;
   options.bears = 2;
+  options.size = setup.size;
   {
-    Shell shell(options, fake, seed);
-    FakeUser user(fake, seed + 1);
+    Shell shell(options, fake, setup.seed);
+    FakeUser user(fake, setup.seed + 1, setup.patience);
     const auto check = [&] {
       if (fake.pending_timers() != 1)
         report.problems.push_back("timers pending: " + std::to_string(fake.pending_timers()));
       report.most_images = std::max(report.most_images, fake.live_images());
       report.most_layers = std::max(report.most_layers, fake.live_layers());
     };
-    while (fake.now() < seconds) {
+    while (fake.now() < setup.seconds) {
       double wait = user.act();
       ++report.actions;
-      while (wait > 0 && fake.now() < seconds) {
+      while (wait > 0 && fake.now() < setup.seconds) {
         const double step = std::min(wait, 1.0);
         fake.advance(step);
         wait -= step;

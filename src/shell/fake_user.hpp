@@ -16,7 +16,9 @@ namespace shell {
 
 class FakeUser {
  public:
-  FakeUser(FakePlatform& fake, std::uint64_t seed);
+  // `patience` scales the user's quiet spells: 1 leaves the Mac alone for up to 40 minutes now
+  // and then, long enough for a deep night.
+  FakeUser(FakePlatform& fake, std::uint64_t seed, double patience = 1);
   // Does one thing now; returns the seconds until the next.
   double act();
 
@@ -34,6 +36,7 @@ class FakeUser {
 
   FakePlatform& fake_;
   stage::Rng rng_;
+  double patience_;
   std::uint32_t next_window_ = 1000;
   std::vector<ScreenInfo> screens_;  // as they were first set up
 };
@@ -50,9 +53,17 @@ struct SoakReport {
   std::vector<std::string> problems;
 };
 
-// Runs the application in `edition` on two screens for `seconds` of simulated time with a user
-// seeded with `seed`, checking after every simulated second that exactly one timer is pending and
-// that live images and layers stay within bounds, and at the end that everything was given back.
-SoakReport soak(Edition edition, double seconds, std::uint64_t seed);
+struct SoakSetup {
+  Edition edition = Edition::Awake;
+  double size = 0.05;    // the bears' height as a share of the screen's
+  double seconds = 600;  // of simulated time
+  std::uint64_t seed = 1;
+  double patience = 1;  // of the user
+};
+
+// Runs the application on two screens, with two bears and the shimmer on, with a simulated user;
+// checks after every simulated second that exactly one timer is pending and that live images and
+// layers stay within bounds, and at the end that everything was given back.
+SoakReport soak(const SoakSetup& setup);
 
 }  // namespace shell

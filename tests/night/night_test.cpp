@@ -144,7 +144,9 @@ TEST(NightPark, NeighboursWithinSixtyPointsKeepThePointer) {
   for (const Case& c : cases) {
     const std::optional<Point> spot = parking_spot(tv, c.others, 0.5);
     EXPECT_EQ(spot.has_value(), c.parked) << c.name;
-    if (spot) EXPECT_EQ(*spot, (Point{1919, 270})) << c.name;
+    if (spot) {
+      EXPECT_EQ(*spot, (Point{1919, 270})) << c.name;
+    }
   }
   EXPECT_EQ(parking_spot(tv, {}, 0)->y, 108);
 }

@@ -109,10 +109,11 @@ TEST_F(SaverTest, ClicksCountOnTheDisplayUnderThePointer) {
 }
 
 TEST_F(SaverTest, AFullScreenVideoKeepsTheBearsOffItsDisplay) {
+  options.idle = 10;
   fake.desktop.windows = {window_over(studio().frame, 77)};
   fake.desktop.assertions = {{77, "PreventUserIdleDisplaySleep", "Player"}};
   start();
-  run(120);
+  run(20);
   EXPECT_TRUE(bears_out(0));
   EXPECT_TRUE(display(1).stages.empty());
   EXPECT_FALSE(display(1).glass.has_value());
@@ -127,18 +128,18 @@ TEST_F(SaverTest, AFullScreenVideoKeepsTheBearsOffItsDisplay) {
   EXPECT_TRUE(display(1).stages.empty());
   EXPECT_FALSE(glass_window(1).front);
 
-  // When the video ends the display is quiet from then on, and goes idle a minute later.
+  // When the video ends the display is quiet from then on, and goes idle after its idle time.
   fake.desktop.windows.clear();
-  run(59);
+  run(9);
   EXPECT_TRUE(display(1).stages.empty());
   run(1.5);
   EXPECT_TRUE(bears_out(1));
 }
 
 TEST_F(ShellTest, ALateTickStepsTheStagesAtMostATenth) {
-  options.night = 5;
+  options.idle = 3600;
   start();
-  run(300.5);  // the bears are out and the screen is turning dark
+  run(300.5);  // night fell: the bears are out and the screen is turning dark
   ASSERT_EQ(display().sky, night::Sky::Night);
   ASSERT_GT(display().darkness, 0);
   ASSERT_LT(display().darkness, 1);

@@ -54,7 +54,7 @@ TEST_F(DisplaysTest, GeometryChangesKeepTheBearsAndEmptyTheCacheOnlyForANewPixel
     SCOPED_TRACE(c.name);
     FakePlatform fake;
     fake.desktop.screens = {lg_tv()};
-    opts::Options now;
+    opts::Options now = options;
     now.now = true;
     {
       Shell shell(now, fake, 1);
@@ -69,11 +69,11 @@ TEST_F(DisplaysTest, GeometryChangesKeepTheBearsAndEmptyTheCacheOnlyForANewPixel
       EXPECT_EQ(d.info, c.changed);
       const stage::Area area = area_of(c.changed.visible);
       EXPECT_EQ(d.stages[0].area, area);
-      EXPECT_EQ(d.stages[0].scale, 0.25 * c.changed.frame.height / 226);
+      EXPECT_EQ(d.stages[0].scale, kSmallBears * c.changed.frame.height / 226);
       // Still on the screen, and no longer playing whatever it was playing.
       EXPECT_GE(d.stages[0].big.x, area.min_x);
       EXPECT_LE(d.stages[0].big.x, area.max_x);
-      EXPECT_EQ(d.cache_scale, c.changed.scale * 0.25 * c.changed.frame.height / 226);
+      EXPECT_EQ(d.cache_scale, c.changed.scale * kSmallBears * c.changed.frame.height / 226);
       EXPECT_EQ(fake.images.at(shown - 1).released, c.emptied);
       EXPECT_EQ(fake.overlays.at(d.glass->window() - 1).frame, c.changed.frame);
     }

@@ -23,11 +23,15 @@ inline ScreenInfo studio() {
 inline constexpr Point kOnTv{600, 500};
 inline constexpr Point kOnStudio{3000, 700};
 
+inline constexpr double kSmallBears = 0.05;
+
 class ShellTest : public ::testing::Test {
  protected:
   ShellTest() {
     fake.desktop.screens = {lg_tv()};
     fake.desktop.pointer = kOnTv;
+    // Small bears render quickly, and long quiet spells render many pictures.
+    options.size = kSmallBears;
   }
 
   // Whatever a test did, the shell used the desktop correctly and gives everything back when it

@@ -32,50 +32,59 @@ Visits watch_visits(FakePlatform& fake, const App& app, double seconds) {
   return v;
 }
 
-TEST_F(NightTimeTest, ALongQuietSpell) {
+TEST_F(NightTimeTest, NightFallsFiveMinutesAfterTheLastInput) {
+  options.idle = 3600;  // no bears by day
   start();
-  run(59.5);
-  EXPECT_TRUE(display().stages.empty());
-  run(1.5);
-  ASSERT_TRUE(bears_out());
-  EXPECT_TRUE(display().stages[0].fireflies.empty());
-
-  // Five minutes after the last input the screen turns dark over three seconds.
-  run(238.5);
+  run(299.5);
   EXPECT_EQ(display().sky, night::Sky::Day);
+  EXPECT_FALSE(display().glass.has_value());
   run(0.8);
   ASSERT_EQ(display().sky, night::Sky::Night);
   EXPECT_EQ(fake.lines.back().substr(0, 30), "borv-awake: Night, Mac idle 30");
   EXPECT_TRUE(fake.lines.back().ends_with("s, full-screen video false"));
-  EXPECT_LT(display().darkness, 0.2);
+  EXPECT_TRUE(glass_window().front);
   EXPECT_EQ(glass_window().level, WindowLevel::ScreenSaver);
-  run(2.5);
-  EXPECT_LT(display().darkness, 1);
-  run(0.6);
-  EXPECT_EQ(display().darkness, 1);
-  EXPECT_FLOAT_EQ(fake.layers.at(0).opacity, 1);
-  EXPECT_FLOAT_EQ(fake.layers.at(2).opacity, 0.4f);
+  // The first tick of the night darkens for the half second since the one before.
+  EXPECT_LT(display().darkness, 0.3);
+  // The bears come out among nine fireflies, over the whole screen.
   ASSERT_TRUE(bears_out());
   EXPECT_EQ(display().stages[0].fireflies.size(), 9u);
   EXPECT_EQ(display().stages[0].area, area_of(lg_tv().frame));
-
-  // Twenty-five minutes later the bears go home, and then only visit.
-  run(1490);
+  // Three seconds to full darkness.
+  run(2.1);
+  EXPECT_LT(display().darkness, 1);
+  run(0.2);
+  EXPECT_EQ(display().darkness, 1);
+  EXPECT_FLOAT_EQ(fake.layers.at(0).opacity, 1);
+  EXPECT_FLOAT_EQ(fake.layers.at(2).opacity, 0.4f);
   EXPECT_TRUE(bears_out());
-  run(10);
+}
+
+TEST_F(NightTimeTest, TwentyFiveMinutesIntoTheNightTheBearsOnlyVisit) {
+  options.idle = 3600;
+  start();
+  run(300.5);
+  ASSERT_EQ(display().sky, night::Sky::Night);
+  // Skip most of the 25 minutes.
+  app().watch.night_since = fake.now() - 1491;
+  run(8.5);
+  EXPECT_EQ(display().sky, night::Sky::Night);
+  EXPECT_TRUE(bears_out());
+  run(1);
   ASSERT_EQ(display().sky, night::Sky::Deep);
+  EXPECT_EQ(fake.lines.back().substr(0, 17), "borv-awake: Deep,");
   EXPECT_TRUE(going_home() || display().stages.empty());
   const double deep = fake.now();
   const Visits v = watch_visits(fake, app(), 1300);
   ASSERT_GE(v.out.size(), 4u);
   ASSERT_GE(v.home.size(), 4u);
-  EXPECT_NEAR(v.out[0] - deep, 120, 10);
+  EXPECT_NEAR(v.out[0] - deep, 120, 1);
   for (std::size_t i = 0; i + 1 < v.out.size() && i < v.home.size(); ++i) {
     EXPECT_NEAR(v.home[i] - v.out[i], 40, 0.2) << i;
     EXPECT_GE(v.out[i + 1] - v.home[i], 120 - 0.2) << i;
     EXPECT_LE(v.out[i + 1] - v.home[i], 300 + 0.2) << i;
   }
-  // The screen stays dark and still between visits.
+  // The screen stays dark, and still between visits.
   EXPECT_EQ(display().darkness, 1);
 }
 
@@ -88,7 +97,8 @@ TEST_F(NightTimeTest, TheSaverNeverGoesDeepAndTakesItsBearsInAtDawn) {
   ASSERT_EQ(display().sky, night::Sky::Night);
   EXPECT_TRUE(bears_out());
   EXPECT_EQ(display().stages[0].fireflies.size(), 9u);
-  run(2000);
+  app().watch.night_since = fake.now() - 1600;
+  run(5);
   EXPECT_EQ(display().sky, night::Sky::Night);
   EXPECT_TRUE(bears_out());
   fake.move_pointer({700, 700});
@@ -100,6 +110,7 @@ TEST_F(NightTimeTest, TheSaverNeverGoesDeepAndTakesItsBearsInAtDawn) {
 }
 
 TEST_F(NightTimeTest, InputEndsTheNightWithinAThirdOfASecond) {
+  options.idle = 3600;
   start();
   run(310);
   ASSERT_EQ(display().darkness, 1);
@@ -145,23 +156,23 @@ TEST_F(NightTimeTest, NothingDarkensWhileAVideoPlaysOrWithNightTimeOff) {
                                .owner = "Safari"}};
       fake.desktop.assertions = {{90, "PreventUserIdleDisplaySleep", "com.apple.WebKit.GPU"}};
     }
-    opts::Options options;
+    opts::Options options = this->options;
+    options.idle = 3600;
     options.night = c.night;
     {
       Shell shell(options, fake, 1);
-      fake.advance(400);
+      fake.advance(600);
       const Display& d = shell.app().displays.at(0);
       EXPECT_EQ(d.sky, night::Sky::Day);
       EXPECT_EQ(d.darkness, 0);
       EXPECT_EQ(d.video, c.video);
-      // The standard edition's bears come out over a video.
-      EXPECT_FALSE(d.stages.empty());
     }
     EXPECT_TRUE(fake.problems.empty());
   }
 }
 
 TEST_F(NightTimeTest, NeverEndsTheNightAtTheNextCheck) {
+  options.idle = 3600;
   start();
   run(305);
   ASSERT_EQ(display().sky, night::Sky::Night);
@@ -174,6 +185,7 @@ TEST_F(NightTimeTest, NeverEndsTheNightAtTheNextCheck) {
 }
 
 TEST_F(NightTimeTest, APointerRestingOnTheDarkScreenIsParkedOnce) {
+  options.idle = 3600;
   start();
   run(305);
   ASSERT_EQ(fake.warps.size(), 1u);
@@ -189,6 +201,7 @@ TEST_F(NightTimeTest, APointerRestingOnTheDarkScreenIsParkedOnce) {
 }
 
 TEST_F(NightTimeTest, APointerIsNotParkedNextToAnotherScreen) {
+  options.idle = 3600;
   fake.desktop.screens = {lg_tv(), studio()};
   start();
   run(305);
