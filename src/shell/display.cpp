@@ -44,7 +44,11 @@ void Display::layout() {
     st.scale = bear / kBearUnits;
     st.stop();
   }
-  if ((!stages.empty() || darkness > 0) && glass) glass->show(info.frame);
+  if ((!stages.empty() || darkness > 0) && glass) {
+    glass->show(info.frame);
+    // A new pixel scale hid the glass, and with it the night's darkness: bring it back.
+    if (darkness > 0) glass->darken(darkness);
+  }
   if (shimmer.id() != 0) platform->set_window_frame(shimmer.id(), info.frame);
 }
 

@@ -28,6 +28,20 @@ TEST_F(AppTest, StartsWatchingAndTicksFirstAfterAFifth) {
   EXPECT_EQ(fake.last_delay(), kQuietDelay);
 }
 
+TEST_F(AppTest, RunTicksUntilTheSessionEndsAndLeavesNothingBehind) {
+  options.now = true;
+  fake.session = [this] {
+    fake.advance(2);
+    EXPECT_EQ(fake.live_overlays().size(), 1u);
+    EXPECT_GT(fake.live_images(), 0u);
+  };
+  EXPECT_EQ(shell::run(options, fake, 1), 0);
+  EXPECT_EQ(fake.status_title, "🧸");
+  EXPECT_GT(fake.timers_fired(), 60u);
+  EXPECT_EQ(fake.live_images(), 0u);
+  EXPECT_TRUE(fake.live_overlays().empty());
+}
+
 TEST_F(AppTest, NightDelayFromTheOptionOrTheStoredSetting) {
   struct Case {
     std::string name;

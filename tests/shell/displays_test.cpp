@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,50 @@ TEST_F(DisplaysTest, GeometryChangesKeepTheBearsAndEmptyTheCacheOnlyForANewPixel
   }
 }
 
+TEST_F(DisplaysTest, ANewResolutionAtNightKeepsTheScreenDark) {
+  options.idle = 3600;
+  start();
+  run(305);
+  ASSERT_EQ(display().darkness, 1);
+  ScreenInfo bigger = lg_tv();
+  bigger.frame = bigger.visible = {0, 0, 2560, 1440};
+  fake.desktop.screens = {bigger};
+  run(0.5);
+  EXPECT_EQ(display().info, bigger);
+  EXPECT_EQ(glass_window().level, WindowLevel::ScreenSaver);
+  EXPECT_EQ(glass_window().frame, bigger.frame);
+  EXPECT_EQ(fake.layers.at(0).opacity, 1);
+  EXPECT_FLOAT_EQ(fake.layers.at(2).opacity, 0.4f);
+  EXPECT_EQ(fake.layers.at(0).frame, (Rect{0, 0, 2560, 1440}));
+}
+
+TEST_F(DisplaysTest, TheShimmerTintsTheScreenWhileTheBearsAreOut) {
+  options.shimmer = true;
+  options.now = true;
+  start();
+  run(0.05);
+  const std::vector<WindowId> windows = fake.live_overlays();
+  ASSERT_EQ(windows.size(), 2u);
+  const WindowId shimmer = display().shimmer.id();
+  const auto tint = [&] { return fake.overlays.at(shimmer - 1); };
+  EXPECT_EQ(tint().fill, WindowFill::Black);
+  EXPECT_EQ(tint().frame, lg_tv().frame);
+  EXPECT_TRUE(tint().front);
+  // Faint, and pulsing over twelve seconds.
+  double strongest = 0;
+  for (int i = 0; i < 12 * 20; ++i) {
+    run(0.05);
+    strongest = std::max(strongest, tint().alpha);
+    ASSERT_LE(tint().alpha, 0.035);
+  }
+  EXPECT_GT(strongest, 0.03);
+  // Once the bears go home it fades out and goes.
+  fake.move_pointer({700, 700});
+  run(1);
+  EXPECT_EQ(display().shimmer_level, 0);
+  EXPECT_FALSE(tint().front);
+}
+
 TEST_F(DisplaysTest, ASleepingDisplayGoesAndComesBackQuiet) {
   options.now = true;
   start();
@@ -142,6 +187,21 @@ TEST_F(DisplaysTest, TheSaverWatchesEveryIncludedDisplayAndListsThem) {
   run(0.5);
   EXPECT_EQ(app().displays.size(), 2u);
   EXPECT_TRUE(fake.item(kScreenItem)->submenu[2].checked);
+}
+
+TEST_F(DisplaysTest, TwoScreensWithoutNumbersShareOneDisplayWithoutFightingOverIt) {
+  fake.desktop.edition = Edition::Saver;
+  ScreenInfo first = lg_tv(), second = studio();
+  first.number = second.number = 0;
+  fake.desktop.screens = {first, second};
+  options.now = true;
+  start();
+  for (int i = 0; i < 4; ++i) {
+    run(0.5);
+    ASSERT_EQ(app().displays.size(), 1u);
+    EXPECT_EQ(display().info, first);
+  }
+  EXPECT_TRUE(bears_out());
 }
 
 TEST_F(DisplaysTest, TheSaverKeepsItsBearsInUntilTheyAreTurnedOn) {
