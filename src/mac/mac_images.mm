@@ -14,8 +14,8 @@ shell::ImageId MacPlatform::create_image(std::uint32_t width, std::uint32_t heig
     stop("image size");
   }
   // The data object copies the bytes, so the caller may free its buffer at once.
-  CfOwned<CFDataRef> data(CFDataCreate(kCFAllocatorDefault, rgba.data(),
-                                       static_cast<CFIndex>(rgba.size())));
+  CfOwned<CFDataRef> data(
+      CFDataCreate(kCFAllocatorDefault, rgba.data(), static_cast<CFIndex>(rgba.size())));
   if (!data) stop("failed creating CFData");
   CfOwned<CGDataProviderRef> provider(CGDataProviderCreateWithCFData(data.get()));
   if (!provider) stop("image data");

@@ -120,9 +120,9 @@ void MacPlatform::set_layer_anchor(shell::LayerId layer_id, shell::Point anchor)
 }
 
 void MacPlatform::set_layer_transform(shell::LayerId layer_id, const shell::Affine& transform) {
-  [layer(layer_id) setAffineTransform:CGAffineTransformMake(transform.a, transform.b, transform.c,
-                                                            transform.d, transform.tx,
-                                                            transform.ty)];
+  [layer(layer_id)
+      setAffineTransform:CGAffineTransformMake(transform.a, transform.b, transform.c, transform.d,
+                                               transform.tx, transform.ty)];
 }
 
 void MacPlatform::set_layer_position(shell::LayerId layer_id, shell::Point position) {

@@ -8,8 +8,7 @@ namespace mac {
 
 NSStatusItem* MacPlatform::status_item() {
   if (status_item_ == nil) {
-    status_item_ =
-        [[NSStatusBar systemStatusBar] statusItemWithLength:NSVariableStatusItemLength];
+    status_item_ = [[NSStatusBar systemStatusBar] statusItemWithLength:NSVariableStatusItemLength];
   }
   return status_item_;
 }
@@ -74,8 +73,7 @@ void MacPlatform::set_status_title(std::string_view title) {
   if (button != nil) [button setTitle:ns_string(title)];
 }
 
-void MacPlatform::set_menu(const std::vector<shell::MenuItem>& items,
-                           shell::MenuActions& actions) {
+void MacPlatform::set_menu(const std::vector<shell::MenuItem>& items, shell::MenuActions& actions) {
   if (menu_target_ == nil) menu_target_ = make_menu_target();
   route_menu_actions(menu_target_, &actions);
   NSStatusItem* status = status_item();
@@ -95,7 +93,8 @@ bool MacPlatform::item_checked(shell::MenuItemId item_id) {
   return [item(item_id) state] == NSControlStateValueOn;
 }
 
-void MacPlatform::set_submenu(shell::MenuItemId item_id, const std::vector<shell::MenuItem>& items) {
+void MacPlatform::set_submenu(shell::MenuItemId item_id,
+                              const std::vector<shell::MenuItem>& items) {
   NSMenuItem* parent = item(item_id);
   NSMenu* submenu = [parent submenu];
   if (submenu == nil) {

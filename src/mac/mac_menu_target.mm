@@ -49,7 +49,8 @@ void chosen(id self, SEL /*selector*/, id sender) {
 
 template <MenuAction A>
 constexpr ActionRow target_row(const char* selector) {
-  return {.action = A, .selector = selector, .receiver = Receiver::MenuTarget, .method = &chosen<A>};
+  return {
+      .action = A, .selector = selector, .receiver = Receiver::MenuTarget, .method = &chosen<A>};
 }
 
 constexpr std::array<ActionRow, 9> kActions{{
@@ -86,8 +87,8 @@ Class register_target_class() {
                 static_cast<std::uint8_t>(std::countr_zero(alignof(void*))), "^v");
   for (const ActionRow& action : kActions) {
     if (action.method == nullptr) continue;
-    class_addMethod(target, sel_registerName(action.selector),
-                    reinterpret_cast<IMP>(action.method), "v@:@");
+    class_addMethod(target, sel_registerName(action.selector), reinterpret_cast<IMP>(action.method),
+                    "v@:@");
   }
   objc_registerClassPair(target);
   return target;

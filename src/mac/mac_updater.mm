@@ -25,7 +25,9 @@ id find_updater() {
   if (framework == nil || ![framework load]) return nil;
   Class controller = objc_getClass("SPUStandardUpdaterController");
   if (controller == Nil) return nil;
-  return [[controller alloc] initWithStartingUpdater:YES updaterDelegate:nil userDriverDelegate:nil];
+  return [[controller alloc] initWithStartingUpdater:YES
+                                     updaterDelegate:nil
+                                  userDriverDelegate:nil];
 }
 
 }  // namespace mac

@@ -19,8 +19,8 @@ constexpr int kPopulate = 0;
 #endif
 
 void* map_populated(std::size_t bytes) {
-  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | kPopulate, -1, 0);
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | kPopulate,
+                   -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   return p;
 }

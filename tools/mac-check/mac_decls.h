@@ -104,10 +104,10 @@ MAC_DECLS_C const CFStringRef kCGColorSpaceSRGB;
 MAC_DECLS_C CGDataProviderRef CGDataProviderCreateWithCFData(CFDataRef data);
 MAC_DECLS_C CGColorSpaceRef CGColorSpaceCreateWithName(CFStringRef name);
 MAC_DECLS_C CGImageRef CGImageCreate(size_t width, size_t height, size_t bitsPerComponent,
-                                     size_t bitsPerPixel, size_t bytesPerRow,
-                                     CGColorSpaceRef space, CGBitmapInfo bitmapInfo,
-                                     CGDataProviderRef provider, const CGFloat* decode,
-                                     bool shouldInterpolate, CGColorRenderingIntent intent);
+                                     size_t bitsPerPixel, size_t bytesPerRow, CGColorSpaceRef space,
+                                     CGBitmapInfo bitmapInfo, CGDataProviderRef provider,
+                                     const CGFloat* decode, bool shouldInterpolate,
+                                     CGColorRenderingIntent intent);
 MAC_DECLS_C CGColorRef CGColorCreateSRGB(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
 
 // --- IOKit power management -------------------------------------------------------------------
