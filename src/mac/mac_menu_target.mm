@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "mac/mac_menu_target.h"
-#include "mac/mac_platform.h"
+#include "mac/mac_values.h"
 
 namespace mac {
 

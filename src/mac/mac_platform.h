@@ -1,8 +1,8 @@
 #pragma once
 // The macOS desktop: AppKit, Core Animation, Core Graphics and IOKit behind the shell's platform
-// interface. Every method only translates; the shell core makes every decision. Objective-C++
-// with ARC: object pointers held here are strong and released with their holder, Core Foundation
-// values are held in `CfOwned`.
+// interface (each method does what platform.hpp says of it). Every method only translates; the
+// shell core makes every decision. Objective-C++ with ARC: object pointers held here are strong
+// and released with their holder; Core Foundation values are held in `CfOwned`.
 
 #import <AppKit/AppKit.h>
 #import <CoreGraphics/CoreGraphics.h>
@@ -11,55 +11,12 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <string_view>
 #include <unordered_map>
-#include <utility>
 
+#include "mac/mac_values.h"
 #include "shell/platform.hpp"
 
 namespace mac {
-
-// Prints `what` (a short name of the failed invariant) to standard error and aborts.
-[[noreturn]] void stop(const char* what);
-
-// Owns one Core Foundation reference and releases it with `CFRelease`.
-template <class Ref>
-class CfOwned {
- public:
-  CfOwned() = default;
-  explicit CfOwned(Ref ref) : ref_(ref) {}
-  CfOwned(CfOwned&& other) noexcept : ref_(std::exchange(other.ref_, nullptr)) {}
-  CfOwned& operator=(CfOwned&& other) noexcept {
-    if (this != &other) reset(std::exchange(other.ref_, nullptr));
-    return *this;
-  }
-  CfOwned(const CfOwned&) = delete;
-  CfOwned& operator=(const CfOwned&) = delete;
-  ~CfOwned() { reset(); }
-
-  Ref get() const { return ref_; }
-  explicit operator bool() const { return ref_ != nullptr; }
-  void reset(Ref ref = nullptr) {
-    if (ref_ != nullptr) CFRelease(ref_);
-    ref_ = ref;
-  }
-
- private:
-  Ref ref_ = nullptr;
-};
-
-// Text from the shell as a string; invalid UTF-8 gives the empty string.
-NSString* ns_string(std::string_view text);
-// A string's UTF-8 bytes; nil gives the empty text.
-std::string utf8(NSString* text);
-// The value when it is a number, as a 64-bit float.
-std::optional<double> number_value(id value);
-// The value when it is a string, as UTF-8.
-std::optional<std::string> text_value(id value);
-
-NSRect ns_rect(const shell::Rect& rect);
-shell::Rect shell_rect(NSRect rect);
 
 class MacPlatform final : public shell::Platform {
  public:
@@ -137,13 +94,17 @@ class MacPlatform final : public shell::Platform {
     shell::WindowId window = 0;
   };
 
+  // The handles' objects; an unknown handle is a programming error and stops the program.
   Overlay& overlay(shell::WindowId window);
   CALayer* layer(shell::LayerId layer);
   NSMenuItem* item(shell::MenuItemId item);
+  // The status item, made on first use (so --status never shows one).
   NSStatusItem* status_item();
+  // Native menus and items from the menu model; items with an id are remembered.
   NSMenu* build_menu(NSString* title, const std::vector<shell::MenuItem>& items);
   void add_items(NSMenu* menu, const std::vector<shell::MenuItem>& items);
   NSMenuItem* build_item(const shell::MenuItem& model);
+  // Forgets the ids of every item in `menu` and its submenus.
   void forget_items(NSMenu* menu);
 
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();

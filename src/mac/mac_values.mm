@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "mac/mac_platform.h"
+#include "mac/mac_values.h"
 
 namespace mac {
 
