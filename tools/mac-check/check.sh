@@ -65,5 +65,5 @@ status=0
 for file in "$@"; do
   "$CLANGXX" "${flags[@]}" "$file" || { echo "mac-check: $file failed" >&2; status=1; }
 done
-[ $status -eq 0 ] && echo "mac-check: $# files type-check"
+[ $status -eq 0 ] && echo "mac-check: clean: $*"
 exit $status
