@@ -1,6 +1,7 @@
 // The menu target class, built at run time: six action methods that hand the chosen item's action,
 // tag and id to the shell, which queues the command.
 
+#import <AppKit/AppKit.h>
 #include <objc/runtime.h>
 
 #include <array>

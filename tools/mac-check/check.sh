@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Type-checks Objective-C++ files of the macOS backend on Linux: clang's front end with ARC, run
 # against GNUstep's AppKit and Foundation, the two shims and our declarations of what Debian does
-# not ship (mac_decls.h). Nothing is linked or run.
+# not ship (mac_decls.h, reached through the framework headers in sdk/, so each file sees what
+# its own includes would give it on a Mac). Nothing is linked or run.
 #
 #   check.sh FILE.mm...                    every file must compile without a warning
 #   check.sh --reject PATTERN FILE.mm      the file must fail, with an error matching PATTERN
@@ -38,7 +39,7 @@ flags=(
   -DBORV_SAVER_BUNDLE_ID='"org.example.check"'
   -isystem "$here/shim" -isystem "$here/sdk" -isystem "$gnustep_headers"
   -idirafter "$gcc_headers"
-  -I "$here" -I "$root/src" -include "$here/mac_decls.h"
+  -I "$here" -I "$root/src"
   -Wall -Wextra -Werror -Werror=objc-method-access
   # GNUstep splits the collection-behaviour flags over two anonymous enums; the SDK does not.
   -Wno-deprecated-anon-enum-enum-conversion

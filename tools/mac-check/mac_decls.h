@@ -1,15 +1,16 @@
-#pragma once
 // The macOS interfaces the backend calls that Debian's GNUstep does not provide, declared from
 // their documented names and signatures so that src/mac can be type-checked on Linux against
 // GNUstep's AppKit and Foundation. Only what the backend calls is here. Nothing is linked or run:
 // the types are opaque and the enumerators carry only the values the backend relies on. On a
 // Mac the SDK is the authority, and this file refuses to compile there.
+//
+// The framework headers in sdk/ stand in for the SDK's: each asks for its framework's sections
+// (MAC_DECLS_WANT_...) and includes this file, so a source file sees only what the frameworks it
+// includes would give it on a Mac. Each section has its own guard; there is no #pragma once.
 
 #if defined(__APPLE__)
 #error "mac_decls.h is for the Linux type check only; build against the macOS SDK on a Mac"
 #endif
-
-#import <AppKit/AppKit.h>
 
 #include <stdbool.h>
 #include <stddef.h>
@@ -19,6 +20,8 @@
 #define MAC_DECLS_C extern "C"
 
 // --- Core Foundation ----------------------------------------------------------------------------
+#if defined(MAC_DECLS_WANT_CORE_FOUNDATION) && !defined(MAC_DECLS_CORE_FOUNDATION)
+#define MAC_DECLS_CORE_FOUNDATION
 
 typedef const void* CFTypeRef;
 typedef long CFIndex;
@@ -34,10 +37,24 @@ MAC_DECLS_C const CFAllocatorRef kCFAllocatorDefault;
 MAC_DECLS_C CFDataRef CFDataCreate(CFAllocatorRef allocator, const UInt8* bytes, CFIndex length);
 MAC_DECLS_C void CFRelease(CFTypeRef cf);
 
+#endif
+
+// --- Foundation: what GNUstep's lacks -----------------------------------------------------------
+#if defined(MAC_DECLS_WANT_FOUNDATION) && !defined(MAC_DECLS_FOUNDATION)
+#define MAC_DECLS_FOUNDATION
+
 // Hands a +1 Core Foundation reference over to ARC.
 static inline id CFBridgingRelease(CFTypeRef cf) { return (__bridge_transfer id)cf; }
 
-// --- Core Graphics: geometry (the same structures as AppKit's on 64-bit macOS) ------------------
+@interface NSTimer (MacDecls)
+@property NSTimeInterval tolerance;
+@end
+
+#endif
+
+// --- Core Graphics: geometry (the same structures as Foundation's on 64-bit macOS) --------------
+#if defined(MAC_DECLS_WANT_CORE_GRAPHICS) && !defined(MAC_DECLS_CORE_GRAPHICS)
+#define MAC_DECLS_CORE_GRAPHICS
 
 typedef NSPoint CGPoint;
 typedef NSSize CGSize;
@@ -55,7 +72,7 @@ typedef struct CGAffineTransform CGAffineTransform;
 MAC_DECLS_C CGAffineTransform CGAffineTransformMake(CGFloat a, CGFloat b, CGFloat c, CGFloat d,
                                                     CGFloat tx, CGFloat ty);
 
-// --- Core Graphics: displays, events, session, windows ------------------------------------------
+// --- Core Graphics: displays, events, session, windows ---
 
 typedef uint32_t CGDirectDisplayID;
 typedef uint32_t CGWindowID;
@@ -91,8 +108,10 @@ MAC_DECLS_C const CFStringRef kCGWindowOwnerPID;
 MAC_DECLS_C const CFStringRef kCGWindowOwnerName;
 MAC_DECLS_C const CFStringRef kCGWindowAlpha;
 
-// --- Core Graphics: images and colours (GNUstep declares CGImageRef and CGColorRef) -------------
+// --- Core Graphics: images and colours (declared as GNUstep's AppKit declares them) ---
 
+typedef struct CGImage* CGImageRef;
+typedef struct CGColor* CGColorRef;
 typedef struct MacDeclsDataProvider* CGDataProviderRef;
 typedef struct MacDeclsColorSpace* CGColorSpaceRef;
 typedef uint32_t CGBitmapInfo;
@@ -110,14 +129,22 @@ MAC_DECLS_C CGImageRef CGImageCreate(size_t width, size_t height, size_t bitsPer
                                      CGColorRenderingIntent intent);
 MAC_DECLS_C CGColorRef CGColorCreateSRGB(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
 
+#endif
+
 // --- IOKit power management -------------------------------------------------------------------
+#if defined(MAC_DECLS_WANT_IOKIT) && !defined(MAC_DECLS_IOKIT)
+#define MAC_DECLS_IOKIT
 
 typedef int kern_return_t;
 typedef kern_return_t IOReturn;
 enum : IOReturn { kIOReturnSuccess = 0 };
 MAC_DECLS_C IOReturn IOPMCopyAssertionsByProcess(CFDictionaryRef* AssertionsByPID);
 
+#endif
+
 // --- QuartzCore --------------------------------------------------------------------------------
+#if defined(MAC_DECLS_WANT_QUARTZ_CORE) && !defined(MAC_DECLS_QUARTZ_CORE)
+#define MAC_DECLS_QUARTZ_CORE
 
 @interface CALayer : NSObject
 + (instancetype)layer;
@@ -145,7 +172,13 @@ MAC_DECLS_C NSString* const kCAGravityResize;
 + (void)setDisableActions:(BOOL)flag;
 @end
 
-// --- AppKit and Foundation methods GNUstep lacks -----------------------------------------------
+#endif
+
+// --- AppKit: what GNUstep's lacks --------------------------------------------------------------
+#if defined(MAC_DECLS_WANT_APPKIT) && !defined(MAC_DECLS_APPKIT)
+#define MAC_DECLS_APPKIT
+
+@class CALayer;
 
 typedef NSInteger NSWindowLevel;
 
@@ -170,6 +203,4 @@ typedef NSInteger NSWindowLevel;
 - (void)removeAllItems;
 @end
 
-@interface NSTimer (MacDecls)
-@property NSTimeInterval tolerance;
-@end
+#endif
