@@ -26,10 +26,12 @@ inline constexpr std::array<Point, 7> kCrotch{{
     {110.4, 184.4},
 }};
 
-// The left half of the head-and-body silhouette, from the top of the back of the head down to
-// the hip. Points 15 to 24 are the bulge of the resting arm along the side.
+// The left half of the head-and-body silhouette, from the centre line down to the hip. Points 0
+// and 1 lie inside the head and points 2 to 5 inside the left ear, so the head and the ear drawn
+// over them hide the top of the fur and the start of the side's outline. Points 15 to 24 are the
+// bulge of the resting arm along the side.
 inline constexpr std::array<Point, 36> kBodyTable{{
-    {105, 40},     {84, 39.5},    {68, 40},      {62.6, 43.6},  {60.5, 48.7},  {59.4, 54.1},
+    {105, 60},     {84, 60},      {68, 57.5},    {62.6, 55},    {60.5, 53.5},  {59.4, 54.1},
     {59.2, 59.5},  {60, 65},      {61.8, 70.2},  {64.4, 75},    {65.6, 76.6},  {64, 78.2},
     {62.4, 79.8},  {60.8, 81.4},  {59.6, 83},    {58.4, 84.5},  {57.3, 86.1},  {56.1, 87.7},
     {54.5, 90.5},  {52.9, 94.4},  {51.3, 98.4},  {50.3, 102.4}, {49.9, 110.3}, {50.9, 114.3},
