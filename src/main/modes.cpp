@@ -2,49 +2,71 @@
 
 #include <fmt/format.h>
 
-#include <cstdio>
+#include <random>
 
-#include "main/command_line.hpp"
+#include "main/console.hpp"
 #include "main/film.hpp"
 #include "main/snapshot.hpp"
+#include "shell/desktop.hpp"
+#include "shell/run.hpp"
+#include "shell/status.hpp"
 
 namespace tools {
 
 namespace {
 
-// A mode that a later part of the program brings; it says so rather than pretend to run.
-int not_built(const char* what) {
-  fmt::print(stderr, "{}: {} is not built yet\n", kName, what);
-  return 1;
+// The desktop this executable was built for, or nothing after saying why it cannot be had.
+std::unique_ptr<shell::Platform> open_desktop(const char* program, const char* what) {
+  shell::OpenedDesktop desktop = shell::open_desktop(program);
+  if (!desktop.platform) {
+    // A build without a desktop backend has no reason to give.
+    complain(desktop.error.empty() ? fmt::format("{} is not built yet", what) : desktop.error);
+  }
+  return std::move(desktop.platform);
+}
+
+int status(const Options& options, const char* program) {
+  const std::unique_ptr<shell::Platform> desktop = open_desktop(program, "the status report");
+  if (!desktop) return 1;
+  return report(shell::status_report(*desktop, options));
+}
+
+int application(const Options& options, const char* program) {
+  const std::unique_ptr<shell::Platform> desktop =
+      open_desktop(program, "the menu-bar application");
+  if (!desktop) return 1;
+  // The displays' generators are seeded from here, the one place allowed to ask the system.
+  std::random_device entropy;
+  const std::uint64_t seed = (std::uint64_t{entropy()} << 32) | entropy();
+  return shell::run(options, *desktop, seed);
 }
 
 int snapshot(const Options& options) {
   const SnapshotResult result = run_snapshot(options);
   if (result.error) {
-    fmt::print(stderr, "{}: couldn't write the frames: {}\n", kName, *result.error);
+    complain("couldn't write the frames: " + *result.error);
     return 1;
   }
-  fmt::print("Drew {} frames and sheet.png in {}\n", result.pictures, options.snapshot->string());
-  return 0;
+  return report(fmt::format("Drew {} frames and sheet.png in {}\n", result.pictures,
+                            options.snapshot->string()));
 }
 
 int film(const Options& options) {
   const FilmResult result = run_film(options);
   if (result.error) {
-    fmt::print(stderr, "{}: couldn't write the film: {}\n", kName, *result.error);
+    complain("couldn't write the film: " + *result.error);
     return 1;
   }
-  fmt::print("Filmed {} frames in {}\n", result.frames, options.film->string());
-  return 0;
+  return report(fmt::format("Filmed {} frames in {}\n", result.frames, options.film->string()));
 }
 
 }  // namespace
 
-int run_mode(const Options& options) {
+int run_mode(const Options& options, const char* program) {
   if (options.snapshot) return snapshot(options);
   if (options.film) return film(options);
-  if (options.status) return not_built("the status report");
-  return not_built("the menu-bar application");
+  if (options.status) return status(options, program);
+  return application(options, program);
 }
 
 }  // namespace tools
