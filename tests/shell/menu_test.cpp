@@ -11,18 +11,10 @@ namespace {
 
 TEST(Menu, DescribeSecs) {
   const std::vector<std::pair<double, std::string>> cases{
-      {60, "1 minute"},
-      {120, "2 minutes"},
-      {90, "90 seconds"},
-      {59.5, "1 minute"},
-      {5, "5 seconds"},
-      {0, "0 minutes"},
-      {3600, "60 minutes"},
-      {-4, "0 minutes"},
-      {std::numeric_limits<double>::quiet_NaN(), "0 minutes"},
-      {0.4, "0 minutes"},
-      {61.5, "62 seconds"},
-      {1e300, "9223372036854775807 seconds"},
+      {60, "1 minute"},     {120, "2 minutes"},  {90, "90 seconds"},
+      {59.5, "1 minute"},   {5, "5 seconds"},    {0, "0 minutes"},
+      {3600, "60 minutes"}, {-4, "0 minutes"},   {std::numeric_limits<double>::quiet_NaN(), "0 minutes"},
+      {0.4, "0 minutes"},   {61.5, "62 seconds"}, {1e300, "9223372036854775807 seconds"},
   };
   for (const auto& [seconds, words] : cases) EXPECT_EQ(describe_secs(seconds), words) << seconds;
 }
@@ -49,10 +41,10 @@ TEST(Menu, StandardEdition) {
   EXPECT_EQ(menu[10].action, MenuAction::Quit);
 
   const std::vector<MenuItem>& shows = menu[4].submenu;
-  EXPECT_EQ(titles(shows),
-            (std::vector<std::string>{"Wave", "Wiggle", "Borv!", "Come Closer", "Sit on a Window",
-                                      "Dance on a Window", "Candy", "Berry Bush",
-                                      "Little Bear Visits", "Explore Together", "Play Tag"}));
+  EXPECT_EQ(titles(shows), (std::vector<std::string>{"Wave", "Wiggle", "Borv!", "Come Closer",
+                                                     "Sit on a Window", "Dance on a Window",
+                                                     "Candy", "Berry Bush", "Little Bear Visits",
+                                                     "Explore Together", "Play Tag"}));
   for (std::size_t i = 0; i < shows.size(); ++i) {
     EXPECT_EQ(shows[i].action, MenuAction::Play);
     EXPECT_EQ(shows[i].tag, static_cast<std::int64_t>(i));
@@ -80,9 +72,7 @@ TEST(Menu, SaverEditionWithAnUpdater) {
   EXPECT_EQ(menu[10].action, MenuAction::CheckForUpdates);
 }
 
-TEST(Menu, ExcludedDisplayKey) {
-  EXPECT_EQ(excluded_display_key(69733378), "excludedDisplay.69733378");
-}
+TEST(Menu, ExcludedDisplayKey) { EXPECT_EQ(excluded_display_key(69733378), "excludedDisplay.69733378"); }
 
 }  // namespace
 }  // namespace shell

@@ -31,15 +31,8 @@ TEST(Probes, AnEventHappenedSinceTheLastCheckOnlyWhenItIsThatRecent) {
 }
 
 WindowEntry window(double pid, double alpha = 1, double layer = 0) {
-  return {.layer = layer,
-          .owner_pid = pid,
-          .alpha = alpha,
-          .number = 7,
-          .x = 100,
-          .y = 50,
-          .width = 400,
-          .height = 300,
-          .owner = "Notes"};
+  return {.layer = layer, .owner_pid = pid, .alpha = alpha, .number = 7,
+          .x = 100, .y = 50, .width = 400, .height = 300, .owner = "Notes"};
 }
 
 TEST(Probes, OpenWindowsKeepOrdinaryOpaqueWindowsOfOtherProcesses) {
@@ -54,20 +47,15 @@ TEST(Probes, OpenWindowsKeepOrdinaryOpaqueWindowsOfOtherProcesses) {
   WindowEntry no_alpha = window(16);
   no_alpha.alpha.reset();
   const std::vector<WindowEntry> entries{
-      window(99),                           // this process: never listed, whatever its layer
-      window(99, 1, 25), window(10, 0.5),   // half transparent is left out
-      window(11, 0.51),  window(17, 1, 3),  // not layer 0
-      no_bounds,         no_number,        no_pid, no_owner, no_alpha,
+      window(99),          // this process: never listed, whatever its layer
+      window(99, 1, 25),   window(10, 0.5),  // half transparent is left out
+      window(11, 0.51),    window(17, 1, 3),  // not layer 0
+      no_bounds,           no_number,        no_pid, no_owner, no_alpha,
   };
   const std::vector<OpenWindow> kept = open_windows(entries, 99, 900);
   ASSERT_EQ(kept.size(), 2u);
-  EXPECT_EQ(kept[0], (OpenWindow{.owner = "Notes",
-                                 .left = 100,
-                                 .right = 500,
-                                 .top = 850,
-                                 .bottom = 550,
-                                 .number = 7,
-                                 .pid = 11}));
+  EXPECT_EQ(kept[0], (OpenWindow{.owner = "Notes", .left = 100, .right = 500, .top = 850,
+                                 .bottom = 550, .number = 7, .pid = 11}));
   EXPECT_EQ(kept[1].pid, 15);
   EXPECT_EQ(kept[1].owner, "");
 }
@@ -107,30 +95,15 @@ struct VideoCase {
 };
 
 OpenWindow covering(double inset, std::int32_t pid, std::string owner = "Player") {
-  return {.owner = std::move(owner),
-          .left = inset,
-          .right = 1920 - inset,
-          .top = 1080 - inset,
-          .bottom = inset,
-          .number = 1,
-          .pid = pid};
+  return {.owner = std::move(owner), .left = inset, .right = 1920 - inset, .top = 1080 - inset,
+          .bottom = inset, .number = 1, .pid = pid};
 }
 
 TEST(Probes, FullScreenVideoIsTheFrontWindowOnTheScreenCoveringItWithAnAssertion) {
-  const OpenWindow small{.owner = "Notes",
-                         .left = 800,
-                         .right = 1000,
-                         .top = 600,
-                         .bottom = 400,
-                         .number = 2,
-                         .pid = 8};
-  const OpenWindow elsewhere{.owner = "Notes",
-                             .left = 2000,
-                             .right = 2200,
-                             .top = 600,
-                             .bottom = 400,
-                             .number = 3,
-                             .pid = 8};
+  const OpenWindow small{.owner = "Notes", .left = 800, .right = 1000, .top = 600, .bottom = 400,
+                         .number = 2, .pid = 8};
+  const OpenWindow elsewhere{.owner = "Notes", .left = 2000, .right = 2200, .top = 600,
+                             .bottom = 400, .number = 3, .pid = 8};
   const std::vector<VideoCase> cases{
       {"covering, own assertion", {covering(0, 5)}, {{5, "Player"}}, true},
       {"one point smaller each way", {covering(0.5, 5)}, {{5, "Player"}}, true},
