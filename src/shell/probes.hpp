@@ -31,6 +31,8 @@ struct DisplayAssertion {
 // Seconds since the last event of `type`: the smaller of the two sources' answers when both are
 // finite, else not a number.
 double seconds_since(Platform& platform, EventType type);
+// The same rule on the two answers themselves.
+double combined_seconds(double hid_system, double combined_session);
 
 // Whether an event `seconds_ago` seconds old happened within the last `since` seconds; a reading
 // that is not a number never counts.
@@ -42,9 +44,14 @@ double main_height(Platform& platform, double fallback);
 
 // The ordinary windows of other processes, front to back, with at least half opacity.
 std::vector<OpenWindow> open_windows(Platform& platform, double main_height);
+// The same from the window server's raw list and this process's pid.
+std::vector<OpenWindow> open_windows(std::span<const WindowEntry> entries, std::int32_t own_pid,
+                                     double main_height);
 
 // The processes holding an assertion that keeps a display on, once per assertion.
 std::vector<DisplayAssertion> keeping_display_on(Platform& platform);
+// The same from the power manager's raw list.
+std::vector<DisplayAssertion> keeping_display_on(std::span<const AssertionEntry> entries);
 
 // Whether the frontmost window centred on `rect` covers it (to within 2 points) and its owner
 // keeps a display awake (for "Safari", a "WebKit" process counts too).
