@@ -33,15 +33,21 @@ Settings::Settings(std::string folder) : folder_(std::move(folder)), file_(g_key
   gchar* path = g_build_filename(folder_.c_str(), "settings.ini", nullptr);
   path_ = path;
   g_free(path);
+  if (!g_file_test(path_.c_str(), G_FILE_TEST_EXISTS)) return;
   GError* error = nullptr;
   if (g_key_file_load_from_file(file_, path_.c_str(), G_KEY_FILE_NONE, &error)) return;
-  const bool missing = g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT);
+  const bool unreadable_text = error->domain != G_FILE_ERROR;
   const std::string why = error->message;
   g_error_free(error);
-  if (missing) return;
-  // Whatever is there stays for the user to look at; the next write starts a fresh file.
   g_key_file_free(file_);
   file_ = g_key_file_new();
+  if (!unreadable_text) {
+    // The file is there but could not be opened: leave it alone and write nothing over it.
+    problem_ = "couldn't read the settings in " + path_ + " (" + why + "); using the defaults";
+    path_.clear();
+    return;
+  }
+  // Whatever is there stays for the user to look at; the next write starts a fresh file.
   const std::string aside = free_name(path_ + ".unreadable");
   if (g_rename(path_.c_str(), aside.c_str()) == 0) {
     problem_ = "couldn't read the settings in " + path_ + " (" + why + "); kept it as " + aside +
@@ -49,7 +55,7 @@ Settings::Settings(std::string folder) : folder_(std::move(folder)), file_(g_key
   } else {
     problem_ = "couldn't read the settings in " + path_ + " (" + why +
                "), nor move it aside: " + std::strerror(errno) + "; using the defaults";
-    path_.clear();  // never written over
+    path_.clear();
   }
 }
 
@@ -88,7 +94,7 @@ bool Settings::write_bool(std::string_view key, bool value) {
 }
 
 bool Settings::save() {
-  if (path_.empty()) return false;
+  if (path_.empty()) return false;  // the file there could not be read: it is not replaced
   if (g_mkdir_with_parents(folder_.c_str(), 0700) != 0) {
     problem_ = "couldn't make the settings folder " + folder_ + ": " + std::strerror(errno);
     return false;
