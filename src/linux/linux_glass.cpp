@@ -95,8 +95,10 @@ void X11Platform::changed(shell::WindowId window) {
 }
 
 Scene X11Platform::scene_of(const Glass& glass) const {
-  Scene scene{
-      .size = {glass.frame.width, glass.frame.height}, .alpha = glass.alpha, .fill = glass.fill};
+  Scene scene;
+  scene.size = {glass.frame.width, glass.frame.height};
+  scene.alpha = glass.alpha;
+  scene.fill = glass.fill;
   for (const shell::LayerId id : glass.layers) {
     const Layer& layer = layers_.at(id);
     switch (layer.kind) {

@@ -87,7 +87,8 @@ void Overlay::update_shape() {
     return;
   }
   // The shape is set here, never while painting: a shape set in the draw handler is lost.
-  std::vector<Box> shape = opaque_shape(scene_);
+  std::vector<Box> shape =
+      opaque_shape(scene_, [this](shell::ImageId id) { return images_.mask(id); });
   if (shaped_ && shape == shape_) return;
   cairo_region_t* region = region_of(shape);
   gtk_widget_shape_combine_region(window_, region);

@@ -26,7 +26,8 @@ shell::ImageId Images::add(std::uint32_t width, std::uint32_t height,
             cairo_image_surface_get_stride(s));
   cairo_surface_mark_dirty(s);
   const shell::ImageId id = next_++;
-  images_.emplace(id, Image{s, nullptr, width, height});
+  // Bands of four rows follow the outline closely enough for a window's shape.
+  images_.emplace(id, Image{s, nullptr, width, height, opaque_mask(rgba.data(), width, height, 4)});
   return id;
 }
 
@@ -36,6 +37,11 @@ void Images::release(shell::ImageId id) {
   cairo_surface_destroy(it->second.pixels);
   if (it->second.copy) cairo_surface_destroy(it->second.copy);
   images_.erase(it);
+}
+
+const std::vector<Box>* Images::mask(shell::ImageId id) const {
+  const auto it = images_.find(id);
+  return it == images_.end() ? nullptr : &it->second.mask;
 }
 
 std::uint32_t Images::width(shell::ImageId id) const {

@@ -61,6 +61,8 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition)
 }
 
 X11Platform::~X11Platform() {
+  // A timer left over after the loop ended would call into a shell that is gone.
+  for (void* source : std::set<void*>(timers_)) g_source_destroy(static_cast<GSource*>(source));
   g_signal_handler_disconnect(gdk_display_get_default_screen(gdk_), monitors_handler_);
   windows_.clear();
   tray_.reset();
@@ -220,6 +222,7 @@ struct TimerSource {
   GSource source;
   std::function<void(double)>* fire;
   std::int64_t start_us;
+  std::set<void*>* pending;
 };
 
 gboolean dispatch_timer(GSource* source, GSourceFunc, gpointer) {
@@ -228,7 +231,11 @@ gboolean dispatch_timer(GSource* source, GSourceFunc, gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-void finalize_timer(GSource* source) { delete reinterpret_cast<TimerSource*>(source)->fire; }
+void finalize_timer(GSource* source) {
+  auto* timer = reinterpret_cast<TimerSource*>(source);
+  timer->pending->erase(source);
+  delete timer->fire;
+}
 
 GSourceFuncs kTimerFuncs{nullptr, nullptr, dispatch_timer, finalize_timer, nullptr, nullptr};
 
@@ -244,6 +251,8 @@ void X11Platform::start_timer(double delay, std::function<void(double now)> fire
   auto* timer = reinterpret_cast<TimerSource*>(source);
   timer->fire = new std::function<void(double)>(std::move(fire));
   timer->start_us = start_us_;
+  timer->pending = &timers_;
+  timers_.insert(source);
   const double us = std::isfinite(delay) ? std::clamp(delay, 0.0, 86400.0) * 1e6 : 0.0;
   g_source_set_ready_time(source, g_get_monotonic_time() + static_cast<std::int64_t>(us));
   g_source_attach(source, nullptr);

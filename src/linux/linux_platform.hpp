@@ -137,6 +137,7 @@ class X11Platform final : public shell::Platform {
   std::int64_t origin_read_us_ = -1;
   gulong monitors_handler_ = 0;
   std::set<std::string> noted_;
+  std::set<void*> timers_;  // the timers still pending, dropped with the platform
   bool quitting_ = false;
 };
 

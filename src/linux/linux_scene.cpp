@@ -55,21 +55,24 @@ bool shows(const Sprite& s) {
          s.bounds.width > 0 && s.bounds.height > 0;
 }
 
+// The box around the image rectangle (x0, y0)-(x1, y1) placed by `m`, grown by `margin`.
+Box around(const Matrix& m, double x0, double y0, double x1, double y1, int margin) {
+  const std::array<shell::Point, 4> corners{apply(m, {x0, y0}), apply(m, {x1, y0}),
+                                            apply(m, {x0, y1}), apply(m, {x1, y1})};
+  double left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+  for (const shell::Point& c : corners) {
+    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return {};
+    left = std::min(left, c.x), right = std::max(right, c.x);
+    top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+  }
+  return {down(left) - margin, down(top) - margin, up(right) + margin, up(bottom) + margin};
+}
+
 }  // namespace
 
 Box cover(const Sprite& sprite, double window_height) {
   if (!shows(sprite)) return {};
-  const Matrix m = placement(sprite, window_height);
-  const double w = sprite.image_width, h = sprite.image_height;
-  const std::array<shell::Point, 4> corners{apply(m, {0, 0}), apply(m, {w, 0}), apply(m, {0, h}),
-                                            apply(m, {w, h})};
-  double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-  for (const shell::Point& c : corners) {
-    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return {};
-    x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
-    y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
-  }
-  return {down(x0) - 1, down(y0) - 1, up(x1) + 1, up(y1) + 1};
+  return around(placement(sprite, window_height), 0, 0, sprite.image_width, sprite.image_height, 1);
 }
 
 Box sheet_box(const Sheet& sheet, double window_height) {
@@ -107,7 +110,35 @@ std::vector<Box> damage(const Scene& before, const Scene& after) {
   return boxes;
 }
 
-std::vector<Box> opaque_shape(const Scene& scene) {
+std::vector<Box> opaque_mask(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height,
+                             std::uint32_t band) {
+  std::vector<Box> boxes;
+  std::vector<bool> opaque(width);
+  band = std::max(band, 1u);
+  for (std::uint32_t top = 0; top < height; top += band) {
+    const std::uint32_t bottom = std::min(top + band, height);
+    std::fill(opaque.begin(), opaque.end(), false);
+    for (std::uint32_t y = top; y < bottom; ++y) {
+      const std::uint8_t* row = rgba + std::size_t{4} * width * y;
+      for (std::uint32_t x = 0; x < width; ++x) {
+        if (row[4 * x + 3] >= 128) opaque[x] = true;
+      }
+    }
+    for (std::uint32_t x = 0; x < width;) {
+      if (!opaque[x]) {
+        ++x;
+        continue;
+      }
+      const std::uint32_t start = x;
+      while (x < width && opaque[x]) ++x;
+      boxes.push_back({static_cast<int>(start), static_cast<int>(top), static_cast<int>(x),
+                       static_cast<int>(bottom)});
+    }
+  }
+  return boxes;
+}
+
+std::vector<Box> opaque_shape(const Scene& scene, const MaskOf& mask_of) {
   const Box window = whole(scene);
   const double h = scene.size.height;
   std::vector<Box> boxes;
@@ -121,7 +152,14 @@ std::vector<Box> opaque_shape(const Scene& scene) {
       add(boxes, sheet_box(**sheet, h), window);
   }
   for (const Sprite& s : scene.sprites) {
-    if (s.opacity * scene.alpha >= 0.5f) add(boxes, cover(s, h), window);
+    if (!shows(s) || s.opacity * scene.alpha < 0.5f) continue;
+    const std::vector<Box>* mask = mask_of ? mask_of(s.image) : nullptr;
+    if (!mask) {
+      add(boxes, cover(s, h), window);
+      continue;
+    }
+    const Matrix m = placement(s, h);
+    for (const Box& b : *mask) add(boxes, around(m, b.x0, b.y0, b.x1, b.y1, 0), window);
   }
   return boxes;
 }

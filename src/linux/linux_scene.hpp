@@ -6,6 +6,7 @@
 // window's top left and y down, as the drawing surface has them.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -80,10 +81,20 @@ Box whole(const Scene& scene);
 // changed. Sprites are matched by their layer.
 std::vector<Box> damage(const Scene& before, const Scene& after);
 
+// The mostly opaque parts of an image (alpha at least one half), as boxes of image pixels: each
+// band of `band` rows gives the runs of columns where some pixel of the band is mostly opaque.
+std::vector<Box> opaque_mask(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height,
+                             std::uint32_t band);
+
+// An image's mostly opaque boxes, by image; null when unknown.
+using MaskOf = std::function<const std::vector<Box>*(shell::ImageId)>;
+
 // Where the window must keep its pixels when nothing blends it with the desktop below (no
-// compositor): the covers of the sprites and the sheets that are at least half opaque, or the
-// whole window for an opaque black fill. Without such a shape the window would hide the desktop.
-std::vector<Box> opaque_shape(const Scene& scene);
+// compositor): what the sprites and sheets that are at least half opaque show, or the whole
+// window for an opaque black fill. Each box of a sprite's mask is placed like the sprite and
+// taken with the box around it; a sprite without a mask keeps its whole cover. Without such a
+// shape the window would hide the desktop.
+std::vector<Box> opaque_shape(const Scene& scene, const MaskOf& mask_of);
 
 // Premultiplied RGBA bytes, rows top first, packed, into the drawing library's premultiplied
 // 32-bit native-endian ARGB rows of `stride` bytes.

@@ -99,20 +99,37 @@ TEST(Scene, ChangesToTheWholeWindowRepaintItAll) {
   EXPECT_EQ(damage(before, bigger), (std::vector<Box>{{0, 0, 500, 300}}));
 }
 
+TEST(Scene, AnImagesMaskIsItsMostlyOpaqueRunsByBandsOfRows) {
+  // 6 × 4 pixels; "#" opaque, "+" at half, "." faint or clear.
+  const char* rows[] = {"##..##", ".+....", "......", "..#..."};
+  std::vector<std::uint8_t> rgba;
+  for (const char* row : rows) {
+    for (const char* c = row; *c; ++c) {
+      rgba.insert(rgba.end(), {0, 0, 0, std::uint8_t(*c == '#' ? 255 : *c == '+' ? 128 : 60)});
+    }
+  }
+  EXPECT_EQ(opaque_mask(rgba.data(), 6, 4, 2),
+            (std::vector<Box>{{0, 0, 2, 2}, {4, 0, 6, 2}, {2, 2, 3, 4}}));
+  EXPECT_EQ(opaque_mask(rgba.data(), 6, 4, 1).size(), 4u);
+}
+
 TEST(Scene, WithoutACompositorTheWindowKeepsOnlyWhatIsMostlyOpaque) {
+  const std::vector<Box> left_half{{0, 0, 50, 50}};  // of the 100 × 50 image
+  const MaskOf masks = [&](shell::ImageId id) { return id == 9 ? &left_half : nullptr; };
   Scene scene = scene_with({sprite(1), sprite(2)});
   scene.sprites[1].opacity = 0.4f;  // still fading in
-  EXPECT_EQ(opaque_shape(scene), (std::vector<Box>{{174, 174, 226, 201}}));
+  EXPECT_EQ(opaque_shape(scene, masks), (std::vector<Box>{{175, 175, 200, 200}}));
+  EXPECT_EQ(opaque_shape(scene, nullptr), (std::vector<Box>{{174, 174, 226, 201}}));
   scene.shade->opacity = 1;
-  EXPECT_EQ(opaque_shape(scene), (std::vector<Box>{{0, 0, 400, 300}, {174, 174, 226, 201}}));
+  EXPECT_EQ(opaque_shape(scene, masks), (std::vector<Box>{{0, 0, 400, 300}, {175, 175, 200, 200}}));
   scene.alpha = 0.3f;
-  EXPECT_TRUE(opaque_shape(scene).empty());
+  EXPECT_TRUE(opaque_shape(scene, masks).empty());
   Scene tint = scene_with({});
   tint.fill = shell::WindowFill::Black;
   tint.alpha = 0.035f;  // a faint tint cannot be faint without blending: better none
-  EXPECT_TRUE(opaque_shape(tint).empty());
+  EXPECT_TRUE(opaque_shape(tint, masks).empty());
   tint.alpha = 1;
-  EXPECT_EQ(opaque_shape(tint), (std::vector<Box>{{0, 0, 400, 300}}));
+  EXPECT_EQ(opaque_shape(tint, masks), (std::vector<Box>{{0, 0, 400, 300}}));
 }
 
 TEST(Scene, RgbaBytesBecomeNativeArgbWords) {
