@@ -5,6 +5,8 @@
 //   x11_helper window TITLE WxH+X+Y [fullscreen] [undecorated] [colour RRGGBB]
 //   x11_helper dock WxH+X+Y bottom|top PIXELS
 //   x11_helper edid OUTPUT NAME
+//   x11_helper compositor              (exit status 0 when a compositor runs)
+//   x11_helper shot FILE [WxH+X+Y]      (the screen, or part of it, as a binary PPM)
 //
 // A window or dock prints "ready WINDOW-ID" once it is shown, then "click BUTTON X Y" (root
 // pixels) for every button press, and lives until it is killed.
@@ -12,7 +14,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <unistd.h>
 
 #include <array>
@@ -169,6 +174,48 @@ int edid(Display* d, int argc, char** argv) {
   return status;
 }
 
+// The root window as shown (with a compositor: as composited), written as a binary PPM.
+int shot(Display* d, int argc, char** argv) {
+  if (argc < 3) return 2;
+  XWindowAttributes root;
+  XGetWindowAttributes(d, DefaultRootWindow(d), &root);
+  Geometry part{0, 0, static_cast<unsigned>(root.width), static_cast<unsigned>(root.height)};
+  if (argc > 3) part = parse_geometry(argv[3]);
+  // Through shared memory the picture does not travel down the socket.
+  XShmSegmentInfo segment{};
+  XImage* image = XShmCreateImage(d, root.visual, static_cast<unsigned>(root.depth), ZPixmap,
+                                  nullptr, &segment, part.width, part.height);
+  if (!image) return 1;
+  segment.shmid =
+      shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * image->height,
+             IPC_CREAT | 0600);
+  segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+  segment.readOnly = False;
+  XShmAttach(d, &segment);
+  shmctl(segment.shmid, IPC_RMID, nullptr);
+  if (!XShmGetImage(d, DefaultRootWindow(d), image, part.x, part.y, AllPlanes)) return 1;
+  const int width = static_cast<int>(part.width), height = static_cast<int>(part.height);
+  std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(width) * height);
+  unsigned char* out = rgb.data();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      *out++ = static_cast<unsigned char>((p & image->red_mask) >> 16);
+      *out++ = static_cast<unsigned char>((p & image->green_mask) >> 8);
+      *out++ = static_cast<unsigned char>(p & image->blue_mask);
+    }
+  }
+  XShmDetach(d, &segment);
+  image->data = nullptr;
+  XDestroyImage(image);
+  shmdt(segment.shmaddr);
+  std::FILE* f = std::fopen(argv[2], "wb");
+  if (!f) return 1;
+  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+  const bool written = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
+  return std::fclose(f) == 0 && written ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +228,10 @@ int main(int argc, char** argv) {
   if (what == "window") return window(d, argc, argv);
   if (what == "dock") return dock(d, argc, argv);
   if (what == "edid") return edid(d, argc, argv);
-  std::fprintf(stderr, "usage: x11_helper window|dock|edid ...\n");
+  if (what == "shot") return shot(d, argc, argv);
+  if (what == "compositor") {
+    return XGetSelectionOwner(d, XInternAtom(d, "_NET_WM_CM_S0", False)) != None ? 0 : 1;
+  }
+  std::fprintf(stderr, "usage: x11_helper window|dock|edid|compositor|shot ...\n");
   return 2;
 }
