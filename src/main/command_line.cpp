@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace tools {
 
@@ -20,6 +23,40 @@ std::string with_default(std::string_view help, std::string_view shown) {
 std::string usage_failure(const CLI::App* app, const CLI::Error& e) {
   return fmt::format("{}: {}\n\nUsage: {} [OPTIONS]\n\nRun with --help for more information.\n",
                      app->get_name(), e.what(), app->get_name());
+}
+
+// The parser reads "--film=" as "--film" and takes the next argument as its value. Splitting it
+// into the option and an empty argument gives the option the empty value that was typed. Flags,
+// values of options and anything after "--" are left alone. Takes the arguments after the
+// program name.
+std::vector<std::string> with_empty_values(const CLI::App& app, std::span<const char* const> args) {
+  std::vector<std::string> out(args.begin(), args.end());
+  bool is_value = false;  // the argument is the value of the option before it
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (std::exchange(is_value, false)) continue;
+    if (out[i] == "--") break;
+    if (!out[i].starts_with("--")) continue;
+    const std::size_t equals = out[i].find('=');
+    const CLI::Option* option = app.get_option_no_throw(out[i].substr(0, equals));
+    if (option == nullptr || option->get_items_expected_min() == 0) continue;
+    if (equals == std::string::npos) {
+      is_value = true;
+    } else if (equals + 1 == out[i].size()) {
+      out[i].pop_back();
+      out.insert(out.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::string{});
+      ++i;
+    }
+  }
+  return out;
+}
+
+// The parser turns an empty text into the number 0, or into no value at all; neither was typed.
+CLI::Validator a_number() {
+  return CLI::Validator(
+      [](std::string& text) {
+        return text.empty() ? std::string("must be a number") : std::string{};
+      },
+      "");
 }
 
 }  // namespace
@@ -43,11 +80,13 @@ std::variant<Options, Exit> parse_command_line(std::span<const char* const> args
                  with_default("Seconds without typing or pointer movement on that screen before "
                               "the bear comes out",
                               fmt::format("{}", o.idle)))
-      ->type_name("IDLE");
+      ->type_name("IDLE")
+      ->check(a_number());
   app.add_option("--size", o.size,
                  with_default("Bear height as a share of the screen's height (0.05 to 0.8)",
                               fmt::format("{}", o.size)))
-      ->type_name("SIZE");
+      ->type_name("SIZE")
+      ->check(a_number());
   app.add_option("--bears", o.bears,
                  with_default("How many bears run at once (1 to 6)", fmt::format("{}", o.bears)))
       ->type_name("BEARS")
@@ -65,7 +104,8 @@ std::variant<Options, Exit> parse_command_line(std::span<const char* const> args
   app.add_option("--night", o.night,
                  "Minutes the Mac must go unused before Night Time turns the screen black, or 0 "
                  "for never. Positive values below 5 use 5. Defaults to the menu setting")
-      ->type_name("MINUTES");
+      ->type_name("MINUTES")
+      ->check(a_number());
   app.add_flag("--now", o.now, "Send the bear out right away, for trying it");
   app.add_flag("--status", o.status,
                "Print the screens, the pointer and whether the Mac is locked, then quit. Opens no "
@@ -88,8 +128,11 @@ std::variant<Options, Exit> parse_command_line(std::span<const char* const> args
           },
           ""));
 
+  // The parser takes the arguments without the program name, last first.
+  std::vector<std::string> split = with_empty_values(app, args.subspan(args.empty() ? 0 : 1));
+  std::reverse(split.begin(), split.end());
   try {
-    app.parse(static_cast<int>(args.size()), args.data());
+    app.parse(std::move(split));
   } catch (const CLI::ParseError& e) {
     std::ostringstream out, err;
     const int code = app.exit(e, out, err);
@@ -108,6 +151,8 @@ std::optional<std::string> check(const Options& o) {
   if (o.screen.find_first_not_of(" \t\n\v\f\r") == std::string::npos) {
     return "--screen can't be empty";
   }
+  if (o.snapshot && o.snapshot->empty()) return "--snapshot can't be empty";
+  if (o.film && o.film->empty()) return "--film can't be empty";
   return std::nullopt;
 }
 

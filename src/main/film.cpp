@@ -32,9 +32,7 @@ bool film_over(const Options& options, const stage::Stage& stage, int frames) {
   return options.show ? !stage.show : frames >= kFramesWithoutShow;
 }
 
-FilmResult run_film(const Options& options) {
-  return run_film(options, std::max(1u, std::thread::hardware_concurrency()));
-}
+FilmResult run_film(const Options& options) { return run_film(options, usable_cpus()); }
 
 FilmResult run_film(const Options& options, unsigned workers) {
   const std::filesystem::path& folder = *options.film;

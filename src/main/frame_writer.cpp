@@ -1,12 +1,27 @@
 #include "main/frame_writer.hpp"
 
 #include <fmt/format.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <thread>
 
 #include "main/film_frame.hpp"
 #include "main/png.hpp"
 #include "main/whole_file.hpp"
 
 namespace tools {
+
+unsigned usable_cpus() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&cpus));
+  }
+  // A mask wider than cpu_set_t (over 1024 CPUs) cannot be read this way; the machine's count
+  // is the next best guess.
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 FrameWriter::FrameWriter(std::filesystem::path folder, unsigned workers)
     : folder_(std::move(folder)) {

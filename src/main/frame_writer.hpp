@@ -20,6 +20,10 @@
 
 namespace tools {
 
+// The CPUs this process may run on (its affinity mask, which a container or `taskset` may narrow
+// below the machine's count); at least 1.
+unsigned usable_cpus();
+
 class FrameWriter {
  public:
   // A frame to draw into: a 1280 × 720 ARGB32 image and its drawing context.

@@ -2,9 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <cstdio>
-
-#include "main/command_line.hpp"
+#include "main/console.hpp"
 #include "main/film.hpp"
 #include "main/snapshot.hpp"
 
@@ -14,28 +12,27 @@ namespace {
 
 // A mode that a later part of the program brings; it says so rather than pretend to run.
 int not_built(const char* what) {
-  fmt::print(stderr, "{}: {} is not built yet\n", kName, what);
+  complain(fmt::format("{} is not built yet", what));
   return 1;
 }
 
 int snapshot(const Options& options) {
   const SnapshotResult result = run_snapshot(options);
   if (result.error) {
-    fmt::print(stderr, "{}: couldn't write the frames: {}\n", kName, *result.error);
+    complain("couldn't write the frames: " + *result.error);
     return 1;
   }
-  fmt::print("Drew {} frames and sheet.png in {}\n", result.pictures, options.snapshot->string());
-  return 0;
+  return report(fmt::format("Drew {} frames and sheet.png in {}\n", result.pictures,
+                            options.snapshot->string()));
 }
 
 int film(const Options& options) {
   const FilmResult result = run_film(options);
   if (result.error) {
-    fmt::print(stderr, "{}: couldn't write the film: {}\n", kName, *result.error);
+    complain("couldn't write the film: " + *result.error);
     return 1;
   }
-  fmt::print("Filmed {} frames in {}\n", result.frames, options.film->string());
-  return 0;
+  return report(fmt::format("Filmed {} frames in {}\n", result.frames, options.film->string()));
 }
 
 }  // namespace

@@ -11,9 +11,16 @@ namespace {
 
 constexpr std::size_t kBlock = std::size_t{32} << 20;
 
+// Linux fills the pages in at once; elsewhere (macOS) they fill on first touch.
+#ifdef MAP_POPULATE
+constexpr int kPopulate = MAP_POPULATE;
+#else
+constexpr int kPopulate = 0;
+#endif
+
 void* map_populated(std::size_t bytes) {
-  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | kPopulate,
+                   -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   return p;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "run_program.hpp"
+#include "temp_folder.hpp"
 
 namespace tools {
 namespace {
@@ -60,6 +61,8 @@ TEST(CommandLine, ChecksInOrder) {
   const char* bears = "--bears must be between 1 and 6";
   const char* night = "--night must be between 0 and 600 minutes";
   const char* screen = "--screen can't be empty";
+  const char* snapshot = "--snapshot can't be empty";
+  const char* film = "--film can't be empty";
   struct Case {
     std::vector<const char*> args;
     const char* message;  // null: accepted
@@ -78,6 +81,9 @@ TEST(CommandLine, ChecksInOrder) {
       {{"--screen", " LG "}, nullptr},    {{"--idle", "1", "--size", "2"}, idle},
       {{"--size", "2", "--bears", "9", "--screen", ""}, size},
       {{"--night", "700", "--screen", " "}, night},
+      {{"--screen="}, screen},            {{"--film="}, film},
+      {{"--film", ""}, film},             {{"--snapshot=", "--film="}, snapshot},
+      {{"--film=", "--screen="}, screen}, {{"--film", " "}, nullptr},
   };
   for (const Case& c : cases) {
     std::string label;
@@ -89,6 +95,20 @@ TEST(CommandLine, ChecksInOrder) {
     } else {
       EXPECT_EQ(message, std::string(c.message));
     }
+  }
+}
+
+TEST(CommandLine, NothingAfterTheEqualsSignIsAnEmptyValue) {
+  const Options o = parsed({"--film=", "--dark", "--show", "borv"});
+  EXPECT_EQ(o.film, std::filesystem::path());
+  EXPECT_TRUE(o.dark) << "the next argument is not taken as the folder";
+  EXPECT_EQ(o.show, stage::Show::Borv);
+  EXPECT_EQ(parsed({"--screen", "--film="}).screen, "--film=") << "a value is left as it is";
+  for (const char* empty : {"--idle=", "--size=", "--night="}) {
+    const auto result = parse({empty, "--status"});
+    ASSERT_TRUE(std::holds_alternative<Exit>(result)) << empty;
+    EXPECT_EQ(std::get<Exit>(result).status, 2);
+    EXPECT_NE(std::get<Exit>(result).err.find("must be a number"), std::string::npos) << empty;
   }
 }
 
@@ -112,7 +132,9 @@ TEST(Executable, ExitStatusesAndMessages) {
     int status;
     std::string out_has;
     std::string err;  // whole standard error, or "*" for the parser's own words
+    std::string redirect = "";
   };
+  const std::string lost = "borv-awake: couldn't write to standard output: ";
   const std::vector<Case> cases = {
       {{"--help"}, 0, "Sends a teddy bear running around a quiet screen", ""},
       {{"-h"}, 0, "--show NAME", ""},
@@ -129,10 +151,21 @@ TEST(Executable, ExitStatusesAndMessages) {
       {{"--screen", " "}, 2, "", "borv-awake: --screen can't be empty\n"},
       {{"--status"}, 1, "", "borv-awake: the status report is not built yet\n"},
       {{"--now", "--show", "tag"}, 1, "", "borv-awake: the menu-bar application is not built yet\n"},
+      {{"--film=", "--dark"}, 2, "", "borv-awake: --film can't be empty\n"},
+      {{"--snapshot="}, 2, "", "borv-awake: --snapshot can't be empty\n"},
+      // A message that cannot be printed never changes the status it reports.
+      {{"--idle", "3"}, 2, "", "", "2>/dev/full"},
+      {{"--idle", "3"}, 2, "", "", "2>&-"},
+      {{"--no-such-option"}, 2, "", "", "2>&-"},
+      {{"--status"}, 1, "", "", "2>&-"},
+      // Help or version that cannot be printed is a failure of its own.
+      {{"--help"}, 1, "", lost + "No space left on device\n", ">/dev/full"},
+      {{"--version"}, 1, "", lost + "Bad file descriptor\n", ">&-"},
+      {{"--help"}, 1, "", "", ">/dev/full 2>&-"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.front());
-    const auto ran = run_program(c.args);
+    SCOPED_TRACE(c.args.front() + " " + c.redirect);
+    const auto ran = run_program(c.args, c.redirect);
     EXPECT_EQ(ran.status, c.status);
     EXPECT_NE(ran.out.find(c.out_has), std::string::npos) << ran.out;
     if (c.err == "*") {
@@ -155,8 +188,8 @@ TEST(Executable, HelpShowsEveryOptionWithItsDefault) {
 }
 
 TEST(Executable, RejectedChecksCreateNothing) {
-  const auto dir = std::filesystem::temp_directory_path() / "borv-rejected";
-  std::filesystem::remove_all(dir);
+  const testing::TempFolder temp;
+  const auto dir = temp / "film";
   const auto ran = run_program({"--idle", "3", "--film", dir.string()});
   EXPECT_EQ(ran.status, 2);
   EXPECT_FALSE(std::filesystem::exists(dir));

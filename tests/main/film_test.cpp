@@ -1,10 +1,11 @@
-// The film: numbered frames, its stopping rules, Night Time, identical files, and its failures.
+// The film: numbered frames, its stopping rules, Night Time, identical files, and its failures,
+// down to a full disk.
 
 #include "main/film.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <set>
@@ -12,6 +13,7 @@
 #include "decode_png.hpp"
 #include "main/picture_cache.hpp"
 #include "run_program.hpp"
+#include "temp_folder.hpp"
 
 namespace tools {
 namespace {
@@ -19,13 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::decode_png_file;
 using testing::run_program;
-
-// A fresh, empty folder for one test.
-fs::path fresh(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("borv-film-" + name);
-  fs::remove_all(dir);
-  return dir;
-}
+using testing::SmallDisk;
+using testing::TempFolder;
 
 std::set<std::string> names_in(const fs::path& dir) {
   std::set<std::string> names;
@@ -64,7 +61,8 @@ TEST(Film, PicturesAreRenderedAtTwiceTheirDrawnSize) {
 }
 
 TEST(Film, AShowIsFilmedUntilItEndsInNumberedFrames) {
-  const fs::path dir = fresh("borv") / "deeper";
+  const TempFolder temp;
+  const fs::path dir = temp / "borv" / "deeper";
   const auto ran = run_program({"--film", dir.string(), "--show", "borv"});
   ASSERT_EQ(ran.status, 0) << ran.err;
   const std::size_t count = names_in(dir).size();
@@ -87,18 +85,18 @@ TEST(Film, AShowIsFilmedUntilItEndsInNumberedFrames) {
 }
 
 TEST(Film, WithoutAShowItIsAMinuteLong) {
-  const fs::path dir = fresh("minute");
-  Options o = film_options(dir, std::nullopt);
+  const TempFolder dir;
+  Options o = film_options(dir.path(), std::nullopt);
   o.size = 0.05;  // small bears keep the test quick; the frames are as many
   const FilmResult result = run_film(o);
   EXPECT_EQ(result.error, std::nullopt);
   EXPECT_EQ(result.frames, 1500);
-  EXPECT_EQ(names_in(dir), numbered(1500));
+  EXPECT_EQ(names_in(dir.path()), numbered(1500));
 }
 
 TEST(Film, NightTimeIsBlackWithoutWindowsAndDarkensTheBears) {
-  const fs::path dir = fresh("dark");
-  const FilmResult result = run_film(film_options(dir, stage::Show::Wave, true));
+  const TempFolder dir;
+  const FilmResult result = run_film(film_options(dir.path(), stage::Show::Wave, true));
   ASSERT_EQ(result.error, std::nullopt);
   const auto frame = decode_png_file(dir / "0040.png");
   ASSERT_TRUE(frame.ok);
@@ -118,7 +116,8 @@ TEST(Film, NightTimeIsBlackWithoutWindowsAndDarkensTheBears) {
 }
 
 TEST(Film, TheSameOptionsMakeTheSameFilesOnAnyNumberOfThreads) {
-  const fs::path one = fresh("one"), two = fresh("two"), three = fresh("three");
+  const TempFolder temp;
+  const fs::path one = temp / "one", two = temp / "two", three = temp / "three";
   const FilmResult a = run_film(film_options(one, stage::Show::Borv), 0);
   const FilmResult b = run_film(film_options(two, stage::Show::Borv), 2);
   const FilmResult c = run_film(film_options(three, stage::Show::Borv), 3);
@@ -132,25 +131,111 @@ TEST(Film, TheSameOptionsMakeTheSameFilesOnAnyNumberOfThreads) {
   }
 }
 
-TEST(Film, AFolderThatCannotBeMadeIsReported) {
-  const fs::path dir = fresh("blocked");
-  fs::create_directories(dir);
-  std::ofstream(dir / "file") << "not a folder";
-  const auto ran = run_program({"--film", (dir / "file" / "film").string(), "--show", "wave"});
-  EXPECT_EQ(ran.status, 1);
-  EXPECT_EQ(ran.out, "");
-  EXPECT_EQ(ran.err, "borv-awake: couldn't write the film: Not a directory\n");
+TEST(Film, AFolderThatCannotBeMadeIsNamedInTheMessage) {
+  const TempFolder temp;
+  std::ofstream(temp / "file") << "not a folder";
+  fs::create_symlink("nowhere", temp / "link");
+  struct Case {
+    fs::path folder;
+    std::string redirect;
+    std::string err;
+  };
+  const std::string film = "borv-awake: couldn't write the film: ";
+  const std::vector<Case> cases = {
+      {temp / "file" / "film", "", film + (temp / "file").string() + ": Not a directory\n"},
+      {temp / "link" / "film", "",
+       film + (temp / "link").string() + ": broken symbolic link to nowhere\n"},
+      // A message that cannot be printed leaves the status it was reporting.
+      {temp / "file", "2>/dev/full", ""},
+      {temp / "file", "2>&-", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder.string() + " " + c.redirect);
+    const auto ran = run_program({"--film", c.folder.string(), "--show", "wave"}, c.redirect);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, c.err);
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp / "nowhere"))) << "the link was not followed";
+}
+
+TEST(Film, AReportThatCannotBePrintedIsAFailure) {
+  struct Case {
+    std::string redirect;
+    std::string err;
+  };
+  const std::string lost = "borv-awake: couldn't write to standard output: ";
+  for (const Case& c : {Case{">/dev/full", lost + "No space left on device\n"},
+                        Case{">&-", lost + "Bad file descriptor\n"}}) {
+    SCOPED_TRACE(c.redirect);
+    const TempFolder dir;
+    const auto ran = run_program(
+        {"--film", dir.path().string(), "--show", "wave", "--size", "0.05"}, c.redirect);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, c.err);
+    EXPECT_TRUE(fs::exists(dir / "0000.png")) << "the film itself was made";
+  }
 }
 
 TEST(Film, AFrameThatCannotBeWrittenStopsTheFilmKeepingTheFramesBefore) {
   for (unsigned workers : {0u, 2u}) {
-    const fs::path dir = fresh("frame3");
+    const TempFolder dir;
     fs::create_directories(dir / "0003.png");  // a folder where frame 3 should go
-    const FilmResult result = run_film(film_options(dir, stage::Show::Wave), workers);
-    EXPECT_EQ(result.error, std::optional<std::string>("Is a directory"));
+    const FilmResult result = run_film(film_options(dir.path(), stage::Show::Wave), workers);
+    EXPECT_EQ(result.error, (dir / "0003.png").string() + ": Is a directory");
     EXPECT_EQ(result.frames, 3);
-    EXPECT_EQ(names_in(dir), numbered(4)) << "frames 0 to 2 and the blocking folder, nothing after";
+    EXPECT_EQ(names_in(dir.path()), numbered(4))
+        << "frames 0 to 2 and the blocking folder, nothing after";
   }
+}
+
+// A pipe would hold the film up forever and a link would send the frame elsewhere: each is
+// replaced by the frame itself.
+TEST(Film, WhateverHasAFramesNameIsReplacedByTheFrame) {
+  const TempFolder temp;
+  const fs::path dir = temp / "film";
+  fs::create_directories(dir);
+  std::ofstream(temp / "elsewhere") << "keep";
+  ASSERT_EQ(::mkfifo((dir / "0001.png").c_str(), 0666), 0);
+  fs::create_symlink(temp / "elsewhere", dir / "0002.png");
+  fs::create_symlink(temp / "nowhere", dir / "0003.png");
+  std::ofstream(dir / "0004.png") << "an older frame";
+  const FilmResult result = run_film(film_options(dir, stage::Show::Wave), 2);
+  ASSERT_EQ(result.error, std::nullopt);
+  EXPECT_EQ(names_in(dir), numbered(result.frames));
+  for (int i = 1; i <= 4; ++i) {
+    const fs::path frame = dir / fmt::format("{:04}.png", i);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(frame))) << frame;
+    EXPECT_TRUE(decode_png_file(frame).ok) << frame;
+  }
+  EXPECT_EQ(slurp(temp / "elsewhere"), "keep");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp / "nowhere")));
+}
+
+// A frame appears under its name only when it is whole: a full disk stops the film at the frame
+// that did not fit, and filming again over it keeps the older frames rather than cutting them.
+TEST(Film, AFullDiskLeavesOnlyWholeFrames) {
+  const SmallDisk disk(256);
+  if (disk.why_not()) GTEST_SKIP() << "no small disk to fill: " << *disk.why_not();
+  const fs::path dir = disk / "film";
+
+  const FilmResult first = run_film(film_options(dir, stage::Show::Wave), 2);
+  ASSERT_GT(first.frames, 0);
+  const std::string stuck = (dir / fmt::format("{:04}.png", first.frames)).string();
+  EXPECT_EQ(first.error, stuck + ": No space left on device");
+  EXPECT_EQ(names_in(dir), numbered(first.frames)) << "no part of a frame is left";
+  for (int i = 0; i < first.frames; ++i) {
+    EXPECT_TRUE(decode_png_file(dir / fmt::format("{:04}.png", i)).ok) << i;
+  }
+
+  const std::string older = slurp(dir / "0000.png");
+  const auto again = run_program({"--film", dir.string(), "--show", "wave"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(again.err, "borv-awake: couldn't write the film: " + (dir / "0000.png").string() +
+                           ": No space left on device\n");
+  EXPECT_EQ(slurp(dir / "0000.png"), older);
+  EXPECT_EQ(names_in(dir), numbered(first.frames));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "main/png.hpp"
 
 #include "decode_png.hpp"
+#include "temp_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -123,16 +124,7 @@ TEST(Png, EveryAlphaRoundsToNearest) {
 
 class PngFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("borv-png-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::filesystem::path dir_;
+  const testing::TempFolder dir_;
   const std::array<std::uint8_t, 8> pixels_ = {255, 0, 0, 255, 0, 0, 128, 128};
   const ImageView image_{2, 1, 8, pixels_.data(), Layout::Rgba};
 };
@@ -152,7 +144,8 @@ TEST_F(PngFile, WriteInsideARegularFileGivesTheSystemsError) {
   std::ofstream(blocker) << "not a folder";
   const auto error = write_file(blocker / "0000.png", image_);
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(*error, std::generic_category().message(ENOTDIR));
+  EXPECT_EQ(*error, (blocker / "0000.png").string() + ": " +
+                        std::generic_category().message(ENOTDIR));
 }
 
 }  // namespace

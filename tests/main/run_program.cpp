@@ -1,12 +1,13 @@
 #include "run_program.hpp"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "temp_folder.hpp"
 
 namespace tools::testing {
 
@@ -34,27 +35,19 @@ std::string slurp(const std::filesystem::path& path) {
 
 }  // namespace
 
-Ran run_program(const std::vector<std::string>& args, const std::string& dir) {
-  const auto tmp = std::filesystem::temp_directory_path() /
-                   ("borv-run-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
-  std::filesystem::create_directories(tmp);
-  std::string command;
-  if (!dir.empty()) command = "cd " + quoted(dir) + " && ";
-  command += quoted(BORV_EXE);
+Ran run_program(const std::vector<std::string>& args, const std::string& redirect) {
+  const TempFolder captures;
+  std::string command = quoted(BORV_EXE);
   for (const auto& arg : args) {
     command += ' ';
     command += quoted(arg);
   }
-  command += " >";
-  command += quoted((tmp / "out").string());
-  command += " 2>";
-  command += quoted((tmp / "err").string());
+  command += " >" + quoted((captures / "out").string());
+  command += " 2>" + quoted((captures / "err").string());
+  command += ' ' + redirect;
   const int raw = std::system(command.c_str());
-  Ran ran{.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
-          .out = slurp(tmp / "out"),
-          .err = slurp(tmp / "err")};
-  std::filesystem::remove_all(tmp);
-  return ran;
+  const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return {.status = status, .out = slurp(captures / "out"), .err = slurp(captures / "err")};
 }
 
 }  // namespace tools::testing

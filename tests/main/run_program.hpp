@@ -7,12 +7,13 @@
 namespace tools::testing {
 
 struct Ran {
-  int status = -1;
+  int status = -1;  // the exit status, or 128 + the signal that ended the program
   std::string out;
   std::string err;
 };
 
-// Runs the program in `dir` (the current folder when empty) and waits for it.
-Ran run_program(const std::vector<std::string>& args, const std::string& dir = "");
+// Runs the program and waits for it. `redirect` is shell redirections made after the captures,
+// which they override: ">/dev/full" or "2>&-" leave that stream's capture empty.
+Ran run_program(const std::vector<std::string>& args, const std::string& redirect = "");
 
 }  // namespace tools::testing

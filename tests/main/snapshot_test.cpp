@@ -1,11 +1,15 @@
-// The snapshot: the sheet and the icon, their sizes, the report, and a folder that cannot be made.
+// The snapshot: the sheet and the icon, their sizes, the report, a folder that cannot be made and
+// a disk too small for the files.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "decode_png.hpp"
 #include "run_program.hpp"
+#include "temp_folder.hpp"
 
 namespace tools {
 namespace {
@@ -13,17 +17,23 @@ namespace {
 namespace fs = std::filesystem;
 using testing::decode_png_file;
 using testing::run_program;
+using testing::SmallDisk;
+using testing::TempFolder;
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
+}
 
 TEST(Snapshot, DrawsTheSheetAndTheIcon) {
-  const fs::path dir = fs::temp_directory_path() / "borv-snapshot" / "new" / "folder";
-  fs::remove_all(dir.parent_path().parent_path());
+  const TempFolder temp;
+  const fs::path dir = temp / "new" / "folder";
   const auto ran = run_program({"--snapshot", dir.string(), "--film", "unused", "--status"});
   ASSERT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(ran.out, "Drew 28 frames and sheet.png in " + dir.string() + "\n");
   EXPECT_FALSE(fs::exists("unused")) << "only the snapshot is made";
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++files;
-  EXPECT_EQ(files, 2u);
+  EXPECT_EQ(names_in(dir), (std::set<std::string>{"icon.png", "sheet.png"}));
 
   const auto sheet = decode_png_file(dir / "sheet.png");
   ASSERT_TRUE(sheet.ok);
@@ -43,12 +53,36 @@ TEST(Snapshot, DrawsTheSheetAndTheIcon) {
 }
 
 TEST(Snapshot, AFolderInsideAFileIsReported) {
-  const fs::path file = fs::temp_directory_path() / "borv-snapshot-file";
+  const TempFolder temp;
+  const fs::path file = temp / "file";
   std::ofstream(file) << "not a folder";
   const auto ran = run_program({"--snapshot", (file / "out").string()});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.out, "");
-  EXPECT_EQ(ran.err, "borv-awake: couldn't write the frames: Not a directory\n");
+  EXPECT_EQ(ran.err,
+            "borv-awake: couldn't write the frames: " + file.string() + ": Not a directory\n");
+}
+
+// The sheet is about 500 KB and the icon about 90 KB: the first disk cannot take the sheet, the
+// second not the icon. Nothing is left under either name unless it is whole.
+TEST(Snapshot, AFullDiskLeavesOnlyWholeFiles) {
+  struct Case {
+    int kilobytes;
+    std::set<std::string> left;
+    std::string failed;
+  };
+  for (const Case& c : {Case{256, {}, "sheet.png"}, Case{560, {"sheet.png"}, "icon.png"}}) {
+    SCOPED_TRACE(c.kilobytes);
+    const SmallDisk disk(c.kilobytes);
+    if (disk.why_not()) GTEST_SKIP() << "no small disk to fill: " << *disk.why_not();
+    const auto ran = run_program({"--snapshot", disk.path().string()});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, "borv-awake: couldn't write the frames: " + (disk / c.failed).string() +
+                           ": No space left on device\n");
+    EXPECT_EQ(names_in(disk.path()), c.left);
+    for (const std::string& name : c.left) EXPECT_TRUE(decode_png_file(disk / name).ok) << name;
+  }
 }
 
 }  // namespace

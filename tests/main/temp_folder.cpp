@@ -1,0 +1,57 @@
+#include "temp_folder.hpp"
+
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+namespace tools::testing {
+
+namespace {
+
+std::string failed(const char* what) {
+  return std::string(what) + ": " + std::generic_category().message(errno);
+}
+
+// Moves this process into a mount namespace of its own, once; mounts made there go with it.
+const std::optional<std::string>& own_mounts() {
+  static const std::optional<std::string> why_not = []() -> std::optional<std::string> {
+    if (::unshare(CLONE_NEWNS) != 0) return failed("unshare(CLONE_NEWNS)");
+    // Without this a shared root would carry the test's mounts back to the machine's namespace.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      return failed("making / private");
+    }
+    return std::nullopt;
+  }();
+  return why_not;
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  std::string name = (std::filesystem::temp_directory_path() / "borv-test-XXXXXX").string();
+  if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error(failed("mkdtemp"));
+  path_ = name;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+SmallDisk::SmallDisk(int kilobytes) : why_not_(own_mounts()) {
+  if (why_not_) return;
+  const std::string size = "size=" + std::to_string(kilobytes) + "k";
+  if (::mount("borv-test", folder_.path().c_str(), "tmpfs", 0, size.c_str()) != 0) {
+    why_not_ = failed("mount -t tmpfs");
+  }
+}
+
+SmallDisk::~SmallDisk() {
+  if (!why_not_) ::umount2(folder_.path().c_str(), MNT_DETACH);
+}
+
+}  // namespace tools::testing
