@@ -20,8 +20,9 @@ std::array<Point, 36> slimmed_body(float q) {
 }
 
 Path body_outline(float slim_left, float slim_right) {
-  constexpr std::array<Point, 3> kLeftHip{{{58.1, 177.6}, {75, 180.5}, {92, 182}}};
-  constexpr std::array<Point, 3> kRightHip{{{118, 182}, {135, 180.5}, {151.9, 177.6}}};
+  constexpr std::array<Point, 3> kLeftHip{{kHip, {75, 180.5}, {92, 182}}};
+  constexpr std::array<Point, 3> kRightHip{
+      {mirror(kLeftHip[2]), mirror(kLeftHip[1]), mirror(kLeftHip[0])}};
   const auto left = slimmed_body(slim_left);
   const auto right = slimmed_body(slim_right);
   std::vector<Point> points(left.begin(), left.end());
@@ -32,15 +33,6 @@ Path body_outline(float slim_left, float slim_right) {
   for (std::size_t i = right.size() - 1; i >= 1; --i) points.push_back(mirror(right[i]));
   return smooth_closed(points);
 }
-
-namespace {
-
-// The part of a slimmed side above the seat: points 0 to 29.
-constexpr std::size_t kAboveSeat = 30;
-constexpr std::array<Point, 6> kSeat{
-    {{52.3, 158}, {54.5, 168}, {60.5, 176}, {71, 180.5}, {86, 182}, {105, 182}}};
-
-}  // namespace
 
 Path seated_outline(float slim_left, float slim_right) {
   const auto left = slimmed_body(slim_left);
@@ -59,7 +51,7 @@ void leg(const Pen& pen, const Palette& palette, Side side, float foot_lift) {
   constexpr std::array<Point, 16> kLeg{{
       {58, 160},
       {56.7, 169.7},
-      {58.1, 177.6},
+      kHip,
       {60, 185.6},
       {61.6, 189.5},
       {62.8, 193.5},

@@ -1,6 +1,5 @@
 #include "art/outline.hpp"
 
-#include <array>
 #include <vector>
 
 #include "art/body.hpp"
@@ -10,20 +9,20 @@ namespace art {
 
 namespace {
 
-// One side of the body from the shoulder down, left-side coordinates; the table's first two
-// points run behind the head and are left out.
+// One side of the body from the shoulder down, left-side coordinates; the table's points hidden
+// behind the head are left out.
 std::vector<Point> side_points(float slim, Posture posture) {
   const auto body = slimmed_body(slim);
   if (posture == Posture::Standing) {
-    std::vector<Point> points(body.begin() + 2, body.end());
-    points.push_back({58.1f, 177.6f});
+    std::vector<Point> points(body.begin() + kBehindHead, body.end());
+    points.push_back(kHip);
     return points;
   }
-  // The seat continues past the centre line, so the two sides overlap into one curve.
-  constexpr std::array<Point, 7> kSeat{
-      {{52.3, 158}, {54.5, 168}, {60.5, 176}, {71, 180.5}, {86, 182}, {105, 182}, {124, 182}}};
-  std::vector<Point> points(body.begin() + 2, body.begin() + 30);
+  std::vector<Point> points(body.begin() + kBehindHead, body.begin() + kAboveSeat);
   points.insert(points.end(), kSeat.begin(), kSeat.end());
+  // The seat runs on past the centre line as far as the other side's last bend, so the two
+  // strokes overlap into one unbroken curve.
+  points.push_back(mirror(kSeat[kSeat.size() - 2]));
   return points;
 }
 

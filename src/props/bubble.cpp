@@ -25,6 +25,8 @@ struct Glyph {
   float tilt;
 };
 
+// The letters sit a little in from their places where their shapes need it, so that about 4 units
+// of paper separate each letter from the next: "Borv!" reads as one word.
 std::array<Glyph, 5> cry() {
   return {{
       // B, 28 tall: a slightly bowed stem and two bowls, the lower one fuller.
@@ -34,23 +36,22 @@ std::array<Glyph, 5> cry() {
        {24, 52},
        -8},
       // o, 18 tall: a loop that overlaps itself at the top.
-      {{{{10, -16},
-         {4, -17.5f},
-         {0, -10},
-         {2.5f, -1.5f},
-         {8.5f, -0.5f},
-         {12.5f, -7},
-         {11, -14.5f},
-         {6, -17.5f}}},
+      {{{{13, -16},
+         {7, -17.5f},
+         {3, -10},
+         {5.5f, -1.5f},
+         {11.5f, -0.5f},
+         {15.5f, -7},
+         {14, -14.5f},
+         {9, -17.5f}}},
        {47, 51},
        -4},
       // r, 17 tall: a stem and an arm that springs from it.
-      {{{{1.5f, -16.5f}, {1, -8}, {1, 0}},
-        {{1.5f, -8.5f}, {5.5f, -14.5f}, {11, -17}, {15.5f, -15}}},
+      {{{{4, -16.5f}, {3.5f, -8}, {3.5f, 0}}, {{4, -8.5f}, {8, -14.5f}, {13, -17}, {16.5f, -15}}},
        {69, 50},
        0},
       // v, 17 tall: five points level at both ends, drawn as a sharp zig-zag.
-      {{{{-1.5f, -17}, {2, -8.5f}, {5.2f, 0}, {8.4f, -8.5f}, {12, -17}}}, {98, 50}, 4},
+      {{{{-3.5f, -17}, {0.4f, -8.5f}, {4.2f, 0}, {8.2f, -8.5f}, {12, -17}}}, {98, 50}, 4},
       // !, a bar and a dot: the dot's stroke is so short that its round caps make it round.
       {{{{2, -29}, {1, -10}}, {{0.6f, -0.5f}, {0.5f, 0}}}, {117, 51}, 9},
   }};

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
+#include "art/geometry.hpp"
 #include "art/palette.hpp"
 #include "probe.hpp"
 #include "props/colours.hpp"
@@ -72,6 +74,20 @@ TEST(Render, BackViewsShowNoFace) {
   for (PoseCode code : {PoseCode::Wiggle, PoseCode::WalkAway}) {
     for (bool little : {false, true}) {
       EXPECT_EQ(testing::count_showing(render(bear(code, 10, 5, little), 226), ink), 0);
+    }
+  }
+}
+
+TEST(Render, NothingShowsAboveTheHeadAndEars) {
+  // Over the crown (top at y 50), in the notches between the ears and the head (54.5 there), and
+  // above the ears' outer edges, where the body's fur and outline would peek out if they reached
+  // above the head.
+  constexpr std::array<Point, 5> kAbove{{{105, 45}, {84, 48}, {126, 48}, {63, 43}, {147, 43}}};
+  for (PoseCode code : {PoseCode::Walk, PoseCode::Sit, PoseCode::Wiggle}) {
+    const Pixels p = render(bear(code, 0), 226);  // one pixel per unit, picture at (20, 14)
+    for (Point a : kAbove) {
+      const auto x = static_cast<std::uint32_t>(a.x) + 20, y = static_cast<std::uint32_t>(a.y) + 14;
+      EXPECT_EQ(pixel_at(p, x, y)[3], 0) << static_cast<int>(code) << " at " << a.x << ", " << a.y;
     }
   }
 }

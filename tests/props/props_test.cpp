@@ -104,6 +104,30 @@ TEST(PropImages, SideBubbleIsMirroredButItsCryStillReadsLeftToRight) {
   EXPECT_TRUE(art::testing::shows(right, 121, 93, kInk, 40));  // and at the lower right
 }
 
+TEST(PropImages, CryLettersAreEvenlySpaced) {
+  // Columns of the letter band that show any red, at 4 pixels per unit: B, o, r and v must stand
+  // apart by about the same width of paper, or the word reads as "Bor v!".
+  constexpr std::uint32_t kScale = 4;
+  const art::Pixels image = render(PropKind::bubble(false), kScale);
+  std::vector<bool> inked(image.width);
+  for (std::uint32_t x = 0; x < image.width; ++x) {
+    for (std::uint32_t y = 18 * kScale; y < 57 * kScale && !inked[x]; ++y) {
+      inked[x] = art::testing::shows(image, x, y, kLetterRed, 60);
+    }
+  }
+  std::vector<float> gaps;  // in units, between runs of inked columns
+  for (std::uint32_t x = 1, start = 0; x < image.width; ++x) {
+    if (!inked[x - 1] && inked[x] && start > 0)
+      gaps.push_back(static_cast<float>(x - start) / kScale);
+    if (inked[x - 1] && !inked[x]) start = x;
+  }
+  ASSERT_GE(gaps.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_GT(gaps[i], 3.0f) << i;
+    EXPECT_NEAR(gaps[i], gaps[0], 1.0f) << i;
+  }
+}
+
 TEST(PropImagesDeath, ImpossibleImageStops) {
   EXPECT_DEATH(render(PropCode::Shadow, 1e9f), "prop size");
 }

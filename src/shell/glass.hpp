@@ -1,0 +1,74 @@
+#pragma once
+// The glass: a transparent, click-through window over a watched screen that shows the bears, one
+// layer per sprite, with a black shade under them and a black veil over them for Night Time.
+// Pictures are rendered once per level of detail, cut to their visible pixels and kept as images
+// in the display's cache, so a frame normally only moves, turns and fades layers.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "pictures/cache.hpp"
+#include "shell/handles.hpp"
+#include "shell/platform.hpp"
+#include "stage/picture.hpp"
+
+namespace shell {
+
+// A display's images of pictures, keyed by picture and detail (1, 2 or 3).
+using PictureCache = pictures::Cache<Image>;
+
+// The detail a sprite drawn at `scale_y` times the normal size needs: 1 up to 0.55, 2 up to 1.15,
+// 3 beyond.
+std::uint8_t detail_for(double scale_y);
+
+// The cache entry for `key`, rendered at detail × `cache_scale` × 0.5 pixels per unit, cut to its
+// visible pixels and made into an image.
+PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, double cache_scale);
+
+// Removes the entries not drawn for 0.9 seconds (detail 3) or 2.7 seconds (the others) by `now`;
+// an age that is not a number removes the entry too.
+void sweep(PictureCache& pictures, double now);
+
+class Glass {
+ public:
+  // A hidden glass over `frame`, its shade and veil clear.
+  Glass(Platform& platform, const Rect& frame);
+
+  // Moves the window to `frame`, fits the three full-window layers to it and shows it.
+  void show(const Rect& frame);
+  // Hides the window, removes every sprite layer and clears the darkness.
+  void hide();
+  // Shows `sprites` (AppKit points, back to front), one layer each, with pictures from
+  // `pictures` made for `cache_scale` pixels per unit on a screen of `backing_scale` pixels per
+  // point; `now` marks the pictures used. Layers beyond the sprites stay, hidden.
+  void draw(std::span<const stage::Sprite> sprites, PictureCache& pictures, double cache_scale,
+            double backing_scale, double now);
+  // Raises the window above everything while `darkness` (0 to 1) is above 0, and sets the shade
+  // and veil for it.
+  void darken(double darkness);
+
+  bool shown() const { return shown_; }
+  WindowId window() const { return window_.id(); }
+  WindowLevel level() const { return level_; }
+  std::size_t layer_count() const { return layers_.size(); }
+
+ private:
+  struct SpriteLayer {
+    LayerId id = 0;
+    std::optional<pictures::Key> showing;  // none for a fresh layer
+    ImageId image = 0;                     // the image it was given for `showing`
+  };
+  void set_level(WindowLevel level);
+
+  Platform* platform_;
+  Window window_;
+  LayerId shade_ = 0, stage_ = 0, veil_ = 0;
+  std::vector<SpriteLayer> layers_;
+  double points_per_unit_ = 0;  // of the layers' bounds
+  WindowLevel level_ = WindowLevel::Floating;
+  bool shown_ = false;
+};
+
+}  // namespace shell
