@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
     tools::complain(*message);
     return 2;
   }
-  return tools::run_mode(options);
+  return tools::run_mode(options, argc > 0 ? argv[0] : "borv-awake");
 }
