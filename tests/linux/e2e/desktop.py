@@ -135,11 +135,12 @@ class Desktop:
         self.spawn("openbox", ["openbox", "--sm-disable"])
         wait_until("the window manager", lambda: self.root_has("_NET_SUPPORTING_WM_CHECK"), 10)
         self.end(self.window("window manager check", "10x10+0+0")[0])
+        if self.run_helper(["background", "306090"]) != 0:
+            raise Failed("could not set the desktop's background")
         if self.compositor:
             self.spawn("picom", ["picom", "--backend", "xrender", "--no-fading-openclose",
                                  "--config", "/dev/null"])
             wait_until("the compositor", lambda: self.run_helper(["compositor"]) == 0, 10)
-        subprocess.run(["xsetroot", "-solid", "#306090"], env=self.env, check=True)
 
     def start_x(self):
         read, write = os.pipe()
@@ -259,6 +260,16 @@ class Desktop:
         self.shots += 1
         path = os.path.join(self.dir, f"{self.shots:03d}-{label}.ppm")
         return screen.take(self.helper, self.env, path, part)
+
+    def still(self, label="base"):
+        """The screen once it has stopped changing: two screenshots in a row the same."""
+        shots = [self.shot(label)]
+
+        def settled():
+            shots.append(self.shot(label))
+            return shots[-1] if shots[-1].same_as(shots[-2]) else None
+
+        return wait_until("a still screen", settled, 10, interval=0.2)
 
     def keep_png(self, shot, name):
         """Saves a screenshot beside the test's other results (BORV_E2E_PICTURES, if set)."""

@@ -62,7 +62,7 @@ def spot_on(shot, base, box):
 def case_now(d):
     """--now: a bear comes out at once, and a click on it reaches the window below."""
     _, clicks = d.window("Below", "1920x1080+0+0", "fullscreen")
-    base = d.shot("base")
+    base = d.still()
     app = d.app("--now", "--screen", "screen")
     shot, box, _ = wait_until("a bear on the screen", lambda: bear(d, base), 15)
     d.keep_png(shot, "now.png")
@@ -89,7 +89,7 @@ def case_now(d):
 def case_idle(d):
     """--idle 5: a bear comes out after five quiet seconds and goes home, leaving no pixel
     behind, when the pointer moves."""
-    base = d.shot("base")
+    base = d.still()
     started = time.monotonic()
     app = d.app("--idle", "5", "--screen", "screen")
     shot, box, _ = wait_until("a bear after five quiet seconds", lambda: bear(d, base), 20)
@@ -121,19 +121,26 @@ def case_ledges(d):
                 f"{frame_top} points below the top of the screen\n")
     check(expected in report, f"the report lacks:\n{expected}")
 
-    base = d.shot("base")
+    base = d.still()
     d.app("--now", "--show", "sit", "--screen", "screen")
     above = (frame_left, 0, frame_right, frame_top)
+    below = (frame_left, frame_top + 40, frame_right, frame_top + 200)
 
     def sitting():
-        found = bear(d, base, above, least=2000)
-        if not found:
+        shot = d.shot("sitting")
+        count, box = shot.diff(base, above)
+        # On the edge: a whole bear above it that reaches down to it, and nothing of it lower
+        # down in front of the window (a bear standing in front would be there).
+        if count < 10000 or box[3] < frame_top - 2 or shot.diff(base, below)[0] > 500:
             return None
-        shot, box, _ = found
-        # Resting on the edge: the bear reaches down to it, and it is taller than a prop.
-        return shot if box[3] >= frame_top - 3 and box[3] - box[1] >= 60 else None
+        return shot
 
-    shot = wait_until("the bear sitting on the window's top edge", sitting, 45, interval=0.3)
+    # Seen sitting twice in a row, so not just passing by on the way up.
+    seen = []
+    shot = wait_until("the bear sitting on the window's top edge",
+                      lambda: (seen.append(sitting()) or (seen[-1] and len(seen) > 1
+                                                          and seen[-2] and seen[-1])), 45,
+                      interval=0.3)
     d.keep_png(shot, "sit.png")
 
 
@@ -207,7 +214,7 @@ def case_tray(d):
         check(label in labels, f"the Saver edition's menu lacks {label!r}: {sorted(labels)}")
     check(d.end(saver) == 0, "the Saver edition did not end with status 0")
 
-    base = d.shot("base")
+    base = d.still()
     app = d.app("--screen", "screen")
     _, menu = find_item(d, app.pid)
     labels = wait_until("the menu", lambda: menu_items(menu) if "Quit BORV Awake" in
@@ -252,7 +259,7 @@ def case_video(d):
     report = d.status(edition="saver")
     check("Full-screen video on screen: yes\n" in report, f"no video in the report:\n{report}")
 
-    base = d.shot("base")
+    base = d.still()
     app = d.app("--idle", "5", edition="saver")
     end = time.monotonic() + 10
     while time.monotonic() < end:
@@ -288,7 +295,7 @@ def case_lock(d):
     saver = d.session_mock("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
                            "org.freedesktop.ScreenSaver")
     saver.AddMethod("org.freedesktop.ScreenSaver", "GetActive", "", "b", "ret = False")
-    base = d.shot("base")
+    base = d.still()
     for how, lock in (("logind", lambda: d.set_locked(True)),
                       ("the screen saver", lambda: saver.AddMethod(
                           "org.freedesktop.ScreenSaver", "GetActive", "", "b", "ret = True"))):
@@ -318,7 +325,7 @@ def case_monitors(d):
     check(any(l.startswith("  LG TV SSCR2 ") and "1280 x 720   points at (1920, 360)" in l
               and l.endswith("<- watched") for l in lines), "the TV is not listed and watched")
 
-    base = d.shot("base")
+    base = d.still()
     app = d.app("--now")
     shot, box, _ = wait_until("a bear on the TV", lambda: bear(d, base), 15)
     time.sleep(2)
@@ -341,7 +348,7 @@ def case_monitors(d):
 def case_night(d):
     """Night Time once, for real: after five quiet minutes the screen turns black with the
     bears still out; the pointer brings the day back at once."""
-    base = d.shot("base")
+    base = d.still()
     app = d.app("--night", "5", "--idle", "5", "--screen", "screen")
     wait_until("a bear", lambda: bear(d, base), 20)
     time.sleep(280)

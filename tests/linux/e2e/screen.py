@@ -53,8 +53,9 @@ class Shot:
             pixels = (int.from_bytes(xor[0::3], "little") | int.from_bytes(xor[1::3], "little")
                       | int.from_bytes(xor[2::3], "little"))
             count += pixels.bit_count()
-            first = (pixels & -pixels).bit_length() - 1
-            last = pixels.bit_length() - 1
+            # One byte, so eight bits, a pixel.
+            first = ((pixels & -pixels).bit_length() - 1) // 8
+            last = (pixels.bit_length() - 1) // 8
             left, right = self.left + x0 + first, self.left + x0 + last + 1
             if bounds is None:
                 bounds = [left, y, right, y + 1]

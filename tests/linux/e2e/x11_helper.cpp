@@ -7,6 +7,7 @@
 //   x11_helper edid OUTPUT NAME
 //   x11_helper compositor              (exit status 0 when a compositor runs)
 //   x11_helper shot FILE [WxH+X+Y]      (the screen, or part of it, as a binary PPM)
+//   x11_helper background RRGGBB        (the desktop's background, as compositors read it)
 //
 // A window or dock prints "ready WINDOW-ID" once it is shown, then "click BUTTON X Y" (root
 // pixels) for every button press, and lives until it is killed.
@@ -216,6 +217,26 @@ int shot(Display* d, int argc, char** argv) {
   return std::fclose(f) == 0 && written ? 0 : 1;
 }
 
+// A root pixmap of one colour, named in the properties compositors paint the background from,
+// kept after this client leaves.
+int background(Display* d, int argc, char** argv) {
+  if (argc < 3) return 2;
+  const Window root = DefaultRootWindow(d);
+  const Pixmap tile = XCreatePixmap(d, root, 8, 8, static_cast<unsigned>(DefaultDepth(d, 0)));
+  GC gc = XCreateGC(d, tile, 0, nullptr);
+  XSetForeground(d, gc, std::strtoul(argv[2], nullptr, 16));
+  XFillRectangle(d, tile, gc, 0, 0, 8, 8);
+  XFreeGC(d, gc);
+  for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
+    set_cardinals(d, root, name, XA_PIXMAP, {static_cast<long>(tile)});
+  }
+  XSetWindowBackgroundPixmap(d, root, tile);
+  XClearWindow(d, root);
+  XSetCloseDownMode(d, RetainPermanent);
+  XCloseDisplay(d);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,9 +250,10 @@ int main(int argc, char** argv) {
   if (what == "dock") return dock(d, argc, argv);
   if (what == "edid") return edid(d, argc, argv);
   if (what == "shot") return shot(d, argc, argv);
+  if (what == "background") return background(d, argc, argv);
   if (what == "compositor") {
     return XGetSelectionOwner(d, XInternAtom(d, "_NET_WM_CM_S0", False)) != None ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: x11_helper window|dock|edid|compositor|shot ...\n");
+  std::fprintf(stderr, "usage: x11_helper window|dock|edid|compositor|shot|background ...\n");
   return 2;
 }
