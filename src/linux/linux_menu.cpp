@@ -31,7 +31,6 @@ Tray::Tray(const std::string& id, const std::string& icon, const std::string& ic
   indicator_ = ind;
   menu_ = gtk_menu_new();
   g_object_ref_sink(menu_);
-  app_indicator_set_menu(ind, GTK_MENU(menu_));
 }
 
 Tray::~Tray() {
@@ -50,6 +49,9 @@ void Tray::set_menu(const std::vector<shell::MenuItem>& items, shell::MenuAction
   actions_ = &actions;
   forget(menu_);
   fill(menu_, items);
+  // Handed over once it has items: a menu published empty keeps a placeholder item in panels.
+  if (!menu_shown_) app_indicator_set_menu(indicator(indicator_), GTK_MENU(menu_));
+  menu_shown_ = true;
 }
 
 GtkWidget* Tray::make_item(const shell::MenuItem& item) {

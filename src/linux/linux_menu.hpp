@@ -49,6 +49,7 @@ class Tray {
 
   void* indicator_ = nullptr;
   GtkWidget* menu_ = nullptr;
+  bool menu_shown_ = false;
   shell::MenuActions* actions_ = nullptr;
   std::function<void()> quit_;
   std::unordered_map<shell::MenuItemId, GtkWidget*> items_;

@@ -63,16 +63,19 @@ def wait_until(what, condition, timeout, interval=0.05):
 
 
 class Desktop:
-    def __init__(self, program, helper, size=(1920, 1080), compositor=True, xorg=False):
+    def __init__(self, program, helper, size=(1920, 1080), compositor=True, xorg=False,
+                 layout=()):
         self.program = program
         self.helper = helper
         self.size = size
         self.compositor = compositor
         self.xorg = xorg
+        self.layout = layout  # commands that arrange the monitors, run before anything else
         self.dir = tempfile.mkdtemp(prefix="borv-e2e-")
         self.processes = []  # (name, Popen), in the order started
         self.env = dict(os.environ)
         self.shots = 0
+        self.apps = 0
 
     # --- Life -----------------------------------------------------------------------------------
 
@@ -131,6 +134,10 @@ class Desktop:
                          "XDG_SESSION_ID": SESSION_ID})
         self.env.pop("DISPLAY", None)
         self.start_x()
+        # The compositor keeps the screen size it starts with: the monitors are arranged first.
+        for argv in self.layout:
+            argv = [self.helper if a == "{helper}" else a for a in argv]
+            subprocess.run(argv, env=self.env, check=True, capture_output=True)
         self.start_system_bus()
         self.spawn("openbox", ["openbox", "--sm-disable"])
         wait_until("the window manager", lambda: self.root_has("_NET_SUPPORTING_WM_CHECK"), 10)
@@ -305,8 +312,8 @@ class Desktop:
 
     def app(self, *args, edition="awake"):
         """Starts the program; its standard error goes to app-N.log."""
-        n = sum(1 for name, _ in self.processes if name.startswith("app")) + 1
-        return self.spawn(f"app-{n}", [self.program_as(edition), *args])
+        self.apps += 1
+        return self.spawn(f"app-{self.apps}", [self.program_as(edition), *args])
 
     def app_log(self, n=1):
         with open(os.path.join(self.dir, f"app-{n}.log")) as f:

@@ -181,7 +181,7 @@ def menu_items(menu):
 
     def walk(node):
         item_id, props, children = node
-        if "label" in props:
+        if item_id != 0 and "label" in props:  # the root is the menu itself
             items[str(props["label"])] = (int(item_id), int(props.get("toggle-state", -1)))
         for child in children:
             walk(child)
@@ -210,6 +210,7 @@ def case_tray(d):
     labels = wait_until("the Saver edition's menu",
                         lambda: menu_items(menu) if "Quit BORV Saver" in menu_items(menu)
                         else None, 10)
+    print("the Saver edition's menu:", ", ".join(labels))
     for label in ("Displays", "Screen Saver Starts", "Send the Bear Now", "Pause"):
         check(label in labels, f"the Saver edition's menu lacks {label!r}: {sorted(labels)}")
     check(d.end(saver) == 0, "the Saver edition did not end with status 0")
@@ -219,6 +220,7 @@ def case_tray(d):
     _, menu = find_item(d, app.pid)
     labels = wait_until("the menu", lambda: menu_items(menu) if "Quit BORV Awake" in
                         menu_items(menu) else None, 10)
+    print("the menu:", ", ".join(labels))
     for label in ("Night Time Starts", "Send the Bear Now", "Pause", "After 10 Minutes"):
         check(label in labels, f"the menu lacks {label!r}: {sorted(labels)}")
     check(labels["After 5 Minutes"][1] == 1, "Night Time does not start after 5 minutes")
@@ -274,19 +276,20 @@ def case_video(d):
     check(d.end(app) == 0, "the program did not end with status 0")
 
 
+def overlays_shown(d):
+    return d.x("xdotool", "search", "--onlyvisible", "--name", "^borv-awake overlay$",
+               check=False).split()
+
+
 def gone_after(d, base, act):
-    """Does `act`, then times how long until the screen is as it was; returns the seconds
-    between the act and the start of the first clean screenshot, and that screenshot's length."""
+    """Does `act`, then times how long until no overlay window is shown; checks that the screen
+    is then as it was. Returns the seconds."""
     acted = time.monotonic()
     act()
-    while True:
-        start = time.monotonic()
-        shot = d.shot("after")
-        took = time.monotonic() - start
-        if shot.same_as(base):
-            return start - acted, took
-        if start - acted > 5:
-            raise Failed("the bears are still out 5 s after the lock")
+    wait_until("the overlay gone", lambda: not overlays_shown(d), 5, interval=0.01)
+    seconds = time.monotonic() - acted
+    wait_until("the screen as it was", lambda: clean(d, base), 2)
+    return seconds
 
 
 def case_lock(d):
@@ -302,10 +305,11 @@ def case_lock(d):
         app = d.app("--now", "--screen", "screen")
         wait_until("a bear", lambda: bear(d, base), 15)
         time.sleep(1)
-        seconds, took = gone_after(d, base, lock)
-        print(f"locked by {how}: the bears were gone {seconds:.2f} s after the lock "
-              f"(the screenshot took {took:.2f} s)")
-        check(seconds <= 0.5, f"locked by {how}, the bears stayed {seconds:.2f} s")
+        seconds = gone_after(d, base, lock)
+        print(f"locked by {how}: the bears were gone {seconds:.2f} s after the lock")
+        # The shell asks about the lock every half second; then the mocked services' answers
+        # and a frame to take the window down.
+        check(seconds <= 0.6, f"locked by {how}, the bears stayed {seconds:.2f} s")
         check(d.end(app) == 0, "the program did not end with status 0")
         d.set_locked(False)
 
@@ -313,10 +317,6 @@ def case_lock(d):
 def case_monitors(d):
     """Two monitors (Xorg's dummy driver), one named "LG TV SSCR2" by its EDID: the report
     lists both and marks it, bears come out only there, and switching it off drops it."""
-    d.x("xrandr", "--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0", "--primary")
-    d.x("xrandr", "--addmode", "DUMMY1", "1280x720")
-    d.x("xrandr", "--output", "DUMMY1", "--mode", "1280x720", "--pos", "1920x0")
-    check(d.run_helper(["edid", "DUMMY1", "LG TV SSCR2"]) == 0, "could not set the EDID")
     report = d.status()
     print(report)
     lines = report.splitlines()
@@ -370,7 +370,11 @@ CASES = {
     "tray": (case_tray, {}),
     "video": (case_video, {}),
     "lock": (case_lock, {}),
-    "monitors": (case_monitors, {"xorg": True}),
+    "monitors": (case_monitors, {"xorg": True, "layout": [
+        ["xrandr", "--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0", "--primary"],
+        ["xrandr", "--addmode", "DUMMY1", "1280x720"],
+        ["xrandr", "--output", "DUMMY1", "--mode", "1280x720", "--pos", "1920x0"],
+        ["{helper}", "edid", "DUMMY1", "LG TV SSCR2"]]}),
     "night": (case_night, {}),
 }
 
@@ -390,7 +394,8 @@ def main():
         return 1
     started = time.monotonic()
     try:
-        with Desktop(args.program, args.helper, **options) as d:
+        with Desktop(os.path.abspath(args.program), os.path.abspath(args.helper),
+                     **options) as d:
             try:
                 case(d)
             except BaseException:
