@@ -16,6 +16,14 @@ shell::EventType button_kind(int button) {
   return shell::EventType::OtherMouseDown;
 }
 
+std::uint64_t user_idle_ms(std::uint64_t server_idle_ms, const std::optional<Warp>& warp,
+                           std::int64_t now_us) {
+  if (!warp || now_us < warp->at_us) return server_idle_ms;
+  const auto since_warp_ms = static_cast<std::uint64_t>((now_us - warp->at_us) / 1000);
+  if (server_idle_ms + 100 < since_warp_ms) return server_idle_ms;  // the user moved since
+  return warp->idle_before_ms + since_warp_ms;
+}
+
 InputWatch::InputWatch(const char* name, std::int64_t start)
     : key_(start), left_(start), right_(start), other_(start), scroll_(start) {
   display_ = XOpenDisplay(name);

@@ -16,6 +16,18 @@ namespace linux_desktop {
 // other buttons.
 shell::EventType button_kind(int button);
 
+// The pointer moved by this program: when, and how long the user had been idle then.
+struct Warp {
+  std::int64_t at_us = 0;  // monotonic
+  std::uint64_t idle_before_ms = 0;
+};
+
+// The user's idle time given the server's: the server counts a pointer warp as input, but the
+// program's own warp is not the user's doing. A reading no younger than the warp (to within a
+// tenth of a second) still runs from before it.
+std::uint64_t user_idle_ms(std::uint64_t server_idle_ms, const std::optional<Warp>& warp,
+                           std::int64_t now_us);
+
 class InputWatch {
  public:
   // Watches the display named `name`; `start` is the monotonic time (µs) that counts as the last

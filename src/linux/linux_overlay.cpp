@@ -70,6 +70,8 @@ void Overlay::hide() {
 
 void Overlay::set_scene(Scene scene) {
   const std::vector<Box> changed = damage(scene_, scene);
+  // The compositor fades the whole window by its opacity property; without one the shape does.
+  if (scene.alpha != scene_.alpha) gtk_widget_set_opacity(window_, scene.alpha);
   scene_ = std::move(scene);
   update_shape();
   if (!changed.empty() && shown_) {

@@ -80,8 +80,8 @@ cairo_surface_t* Images::source(shell::ImageId id, cairo_surface_t* target) {
 
 namespace {
 
-void fill_sheet(cairo_t* cr, const Sheet& sheet, double window_height, float alpha) {
-  const double a = static_cast<double>(sheet.opacity) * alpha;
+void fill_sheet(cairo_t* cr, const Sheet& sheet, double window_height) {
+  const double a = sheet.opacity;
   if (!(a > 0)) return;
   const shell::Rect& f = sheet.frame;
   cairo_rectangle(cr, f.x, window_height - f.y - f.height, f.width, f.height);
@@ -89,7 +89,7 @@ void fill_sheet(cairo_t* cr, const Sheet& sheet, double window_height, float alp
   cairo_fill(cr);
 }
 
-void paint_sprite(cairo_t* cr, const Sprite& sprite, double window_height, float alpha,
+void paint_sprite(cairo_t* cr, const Sprite& sprite, double window_height,
                   cairo_surface_t* source) {
   const Matrix m = placement(sprite, window_height);
   cairo_matrix_t matrix;
@@ -104,7 +104,7 @@ void paint_sprite(cairo_t* cr, const Sprite& sprite, double window_height, float
   cairo_clip(cr);
   cairo_set_source_surface(cr, source, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_paint_with_alpha(cr, static_cast<double>(sprite.opacity) * alpha);
+  cairo_paint_with_alpha(cr, sprite.opacity);
   cairo_restore(cr);
 }
 
@@ -114,19 +114,19 @@ void paint(cairo_t* cr, const Scene& scene, Images& images) {
   const double h = scene.size.height;
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  const double fill = scene.fill == shell::WindowFill::Black ? scene.alpha : 0.0;
+  const double fill = scene.fill == shell::WindowFill::Black ? 1.0 : 0.0;
   cairo_set_source_rgba(cr, 0, 0, 0, fill);
   cairo_paint(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  if (scene.shade) fill_sheet(cr, *scene.shade, h, scene.alpha);
+  if (scene.shade) fill_sheet(cr, *scene.shade, h);
   cairo_surface_t* target = cairo_get_target(cr);
   for (const Sprite& sprite : scene.sprites) {
     if (cover(sprite, h).empty()) continue;
     if (cairo_surface_t* source = images.source(sprite.image, target)) {
-      paint_sprite(cr, sprite, h, scene.alpha, source);
+      paint_sprite(cr, sprite, h, source);
     }
   }
-  if (scene.veil) fill_sheet(cr, *scene.veil, h, scene.alpha);
+  if (scene.veil) fill_sheet(cr, *scene.veil, h);
   cairo_restore(cr);
 }
 

@@ -48,7 +48,8 @@ class Images {
 };
 
 // Paints `scene` inside the context's clip, whose origin is the window's top left in points:
-// the fill, the shade, the sprites back to front, the veil.
+// the fill, the shade, the sprites back to front, the veil. The whole window's opacity is left
+// to the compositor, which blends it without a repaint.
 void paint(cairo_t* cr, const Scene& scene, Images& images);
 
 }  // namespace linux_desktop

@@ -133,6 +133,7 @@ bool X11Platform::screen_locked() { return read_locked(); }
 
 void X11Platform::warp_pointer(shell::Point window_server) {
   const shell::Point p = root_from_window_server(origin(), window_server);
+  if (const auto idle = idle_ms()) warp_ = Warp{g_get_monotonic_time(), *idle};
   ErrorTrap trap(x_);
   XWarpPointer(x_, None, root_, 0, 0, 0, 0, static_cast<int>(std::lround(p.x)),
                static_cast<int>(std::lround(p.y)));
@@ -141,9 +142,15 @@ void X11Platform::warp_pointer(shell::Point window_server) {
 
 // --- Raw readings --------------------------------------------------------------------------------
 
+std::optional<std::uint64_t> X11Platform::idle_ms() {
+  const auto idle = input_.idle_ms(x_);
+  if (!idle) return std::nullopt;
+  return user_idle_ms(*idle, warp_, g_get_monotonic_time());
+}
+
 double X11Platform::seconds_since(shell::EventSource, shell::EventType type) {
   if (type == shell::EventType::AnyInput) {
-    const auto idle = input_.idle_ms(x_);
+    const auto idle = idle_ms();
     return idle ? static_cast<double>(*idle) / 1000 : std::numeric_limits<double>::quiet_NaN();
   }
   if (!input_.watching()) return std::numeric_limits<double>::quiet_NaN();

@@ -114,6 +114,7 @@ class X11Platform final : public shell::Platform {
   void changed(shell::WindowId window);
   Scene scene_of(const Glass& glass) const;
   Tray& tray();
+  std::optional<std::uint64_t> idle_ms();
   void note(const std::string& problem);
   static void on_monitors_changed(GdkScreen* screen, gpointer self);
 
@@ -137,7 +138,9 @@ class X11Platform final : public shell::Platform {
   std::int64_t origin_read_us_ = -1;
   gulong monitors_handler_ = 0;
   std::set<std::string> noted_;
-  std::set<void*> timers_;  // the timers still pending, dropped with the platform
+  std::set<void*> timers_;
+  std::optional<Warp> warp_;  // the last time this program moved the pointer  // the timers still
+                              // pending, dropped with the platform
   bool quitting_ = false;
 };
 

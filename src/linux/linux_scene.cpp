@@ -86,8 +86,8 @@ Box whole(const Scene& scene) { return {0, 0, up(scene.size.width), up(scene.siz
 
 std::vector<Box> damage(const Scene& before, const Scene& after) {
   const Box window = whole(after);
-  if (before.size != after.size || before.alpha != after.alpha || before.fill != after.fill ||
-      before.shade != after.shade || before.veil != after.veil) {
+  if (before.size != after.size || before.fill != after.fill || before.shade != after.shade ||
+      before.veil != after.veil) {
     return window.empty() ? std::vector<Box>{} : std::vector<Box>{window};
   }
   const double h = after.size.height;

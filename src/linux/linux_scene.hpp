@@ -77,8 +77,8 @@ Box sheet_box(const Sheet& sheet, double window_height);
 Box whole(const Scene& scene);
 
 // The parts of the window to paint again when `before` becomes `after`: the old and new covers
-// of every sprite that changed, appeared or went, or the whole window when anything else
-// changed. Sprites are matched by their layer.
+// of every sprite that changed, appeared or went, or the whole window when its size, fill or a
+// sheet changed. Sprites are matched by their layer. The window's opacity is not painted.
 std::vector<Box> damage(const Scene& before, const Scene& after);
 
 // The mostly opaque parts of an image (alpha at least one half), as boxes of image pixels: each

@@ -38,5 +38,15 @@ TEST(Input, ButtonsAreClicksOrTheWheel) {
   EXPECT_EQ(button_kind(8), shell::EventType::OtherMouseDown);
 }
 
+TEST(Input, ThePointerMovedByTheProgramIsNotTheUsersInput) {
+  const Warp warp{.at_us = 10'000'000, .idle_before_ms = 300'000};
+  // Half a second after the warp the server says half a second: the user is five minutes idle.
+  EXPECT_EQ(user_idle_ms(500, warp, 10'500'000), 300'500u);
+  EXPECT_EQ(user_idle_ms(480, warp, 10'500'000), 300'500u);  // the server took a moment
+  // The user moved a quarter second after the warp.
+  EXPECT_EQ(user_idle_ms(250, warp, 10'500'000), 250u);
+  EXPECT_EQ(user_idle_ms(500, std::nullopt, 10'500'000), 500u);
+}
+
 }  // namespace
 }  // namespace linux_desktop

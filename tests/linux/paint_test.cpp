@@ -71,7 +71,7 @@ TEST(Paint, ASpriteLandsUprightWhereItsLayerSays) {
   EXPECT_EQ(canvas.at(10, 27), (std::array{0, 0, 0, 0}));
 }
 
-TEST(Paint, ShadeUnderVeilOverAndTheWindowsOwnOpacity) {
+TEST(Paint, ShadeUnderSpritesUnderVeil) {
   Images images;
   Canvas canvas;
   Scene scene = scene_of(images, red_over_blue(images));
@@ -87,10 +87,10 @@ TEST(Paint, ShadeUnderVeilOverAndTheWindowsOwnOpacity) {
   Scene tint;
   tint.size = {kWidth, kHeight};
   tint.fill = shell::WindowFill::Black;
-  tint.alpha = 0.5f;
+  tint.alpha = 0.5f;  // the compositor's to apply
   paint(canvas.cr, tint, images);
-  EXPECT_NEAR(canvas.at(2, 2)[0], 128, 1);  // the old pixels are replaced, not blended
-  EXPECT_EQ(canvas.at(10, 17)[1], 0);
+  // The sprite's pixels are replaced by opaque black, not blended with it.
+  EXPECT_EQ(canvas.at(10, 17), (std::array{255, 0, 0, 0}));
 }
 
 TEST(Paint, OnlyTheClipIsPaintedAndAReleasedImageIsLeftOut) {

@@ -86,16 +86,17 @@ TEST(Scene, OnlyTheOldAndNewPlacesOfAChangedSpriteArePaintedAgain) {
   EXPECT_EQ(damage(before, added), (std::vector<Box>{{364, 0, 400, 11}}));
 }
 
-TEST(Scene, ChangesToTheWholeWindowRepaintItAll) {
+TEST(Scene, ChangesToTheWholeWindowRepaintItAllButItsOpacity) {
   const Scene before = scene_with({sprite()});
   Scene darker = before, fainter = before, black = before, bigger = before;
   darker.shade->opacity = 0.5f;
   fainter.alpha = 0.5f;
   black.fill = shell::WindowFill::Black;
   bigger.size = {500, 300};
-  for (const Scene& after : {darker, fainter, black}) {
+  for (const Scene& after : {darker, black}) {
     EXPECT_EQ(damage(before, after), (std::vector<Box>{{0, 0, 400, 300}}));
   }
+  EXPECT_TRUE(damage(before, fainter).empty());  // the compositor fades the window
   EXPECT_EQ(damage(before, bigger), (std::vector<Box>{{0, 0, 500, 300}}));
 }
 
