@@ -72,6 +72,10 @@ def main():
     print(f"{'scene':<10} {'CPU % of a core':>16} {'RSS MiB':>8} {'peak MiB':>9} "
           f"{'Xvfb %':>7} {'picom %':>8}  target")
     with Desktop(os.path.abspath(args.program), os.path.abspath(args.helper)) as d:
+        # A first run fills the font caches a desktop session already has.
+        warm = d.app("--screen", "screen", "--now")
+        time.sleep(args.settle)
+        d.end(warm)
         for name, extra, cpu_target, rss_target in SCENES:
             r = measure(d, extra, args.seconds, args.settle)
             verdict = []

@@ -26,8 +26,7 @@ shell::ImageId Images::add(std::uint32_t width, std::uint32_t height,
             cairo_image_surface_get_stride(s));
   cairo_surface_mark_dirty(s);
   const shell::ImageId id = next_++;
-  // Bands of four rows follow the outline closely enough for a window's shape.
-  images_.emplace(id, Image{s, nullptr, width, height, opaque_mask(rgba.data(), width, height, 4)});
+  images_.emplace(id, Image{s, nullptr, width, height, std::nullopt});
   return id;
 }
 
@@ -39,9 +38,21 @@ void Images::release(shell::ImageId id) {
   images_.erase(it);
 }
 
-const std::vector<Box>* Images::mask(shell::ImageId id) const {
+const std::vector<Box>* Images::mask(shell::ImageId id) {
   const auto it = images_.find(id);
-  return it == images_.end() ? nullptr : &it->second.mask;
+  if (it == images_.end()) return nullptr;
+  Image& image = it->second;
+  if (!image.mask) {
+    // The drawing library's words keep the alpha in their top byte, wherever that lies.
+    const std::uint32_t top = 0xFF000000u;
+    const std::size_t alpha_at = *reinterpret_cast<const std::uint8_t*>(&top) == 0xFF ? 0 : 3;
+    cairo_surface_flush(image.pixels);
+    // Bands of four rows follow the outline closely enough for a window's shape.
+    image.mask = opaque_mask(cairo_image_surface_get_data(image.pixels), image.width, image.height,
+                             static_cast<std::size_t>(cairo_image_surface_get_stride(image.pixels)),
+                             alpha_at, 4);
+  }
+  return &*image.mask;
 }
 
 std::uint32_t Images::width(shell::ImageId id) const {

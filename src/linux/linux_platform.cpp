@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <limits>
 
-#include "linux/linux_bus.hpp"
 #include "linux/linux_screens.hpp"
 #include "linux/linux_windows.hpp"
 #include "linux/linux_xprops.hpp"
@@ -20,8 +19,10 @@ namespace linux_desktop {
 
 namespace {
 
-// How long a reading of the monitors is trusted when the desktop announces no change.
-constexpr std::int64_t kMonitorsKeepUs = 500'000;
+// How long a reading of the screens is trusted when the desktop announces no change: monitors
+// announce themselves, and window managers announce panels through the work area, but a
+// display's name or a panel under a quiet window manager can change unannounced.
+constexpr std::int64_t kScreensKeepUs = 5'000'000;
 
 std::string icon_folder() {
   // Next to the program in the build tree, or in the installed pixmaps folder.
@@ -58,18 +59,39 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition)
   if (!settings_.problem().empty()) note(settings_.problem());
   monitors_handler_ = g_signal_connect(gdk_display_get_default_screen(display), "monitors-changed",
                                        G_CALLBACK(on_monitors_changed), this);
+  // Panels and windows coming and going change the root window's lists and work area.
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(x_, root_, &attributes)) {
+    XSelectInput(x_, root_, attributes.your_event_mask | PropertyChangeMask);
+  }
+  gdk_window_add_filter(gdk_get_default_root_window(), on_root_event, this);
 }
 
 X11Platform::~X11Platform() {
   // A timer left over after the loop ended would call into a shell that is gone.
   for (void* source : std::set<void*>(timers_)) g_source_destroy(static_cast<GSource*>(source));
   g_signal_handler_disconnect(gdk_display_get_default_screen(gdk_), monitors_handler_);
+  gdk_window_remove_filter(gdk_get_default_root_window(), on_root_event, this);
   windows_.clear();
   tray_.reset();
 }
 
 void X11Platform::on_monitors_changed(GdkScreen*, gpointer self) {
-  static_cast<X11Platform*>(self)->origin_read_us_ = -1;
+  static_cast<X11Platform*>(self)->read_us_ = -1;
+}
+
+GdkFilterReturn X11Platform::on_root_event(GdkXEvent* native, GdkEvent*, gpointer self) {
+  auto* platform = static_cast<X11Platform*>(self);
+  const auto* event = static_cast<const XEvent*>(native);
+  if (event->type == PropertyNotify) {
+    const Atom changed = event->xproperty.atom;
+    if (changed == atom(platform->x_, "_NET_WORKAREA") ||
+        changed == atom(platform->x_, "_NET_CLIENT_LIST") ||
+        changed == atom(platform->x_, "_NET_CURRENT_DESKTOP")) {
+      platform->read_us_ = -1;
+    }
+  }
+  return GDK_FILTER_CONTINUE;
 }
 
 std::vector<Monitor> X11Platform::monitors() {
@@ -79,12 +101,15 @@ std::vector<Monitor> X11Platform::monitors() {
 
 const Origin& X11Platform::origin() {
   const std::int64_t now = g_get_monotonic_time();
-  if (origin_read_us_ < 0 || now - origin_read_us_ > kMonitorsKeepUs) {
+  if (read_us_ < 0 || now - read_us_ > kScreensKeepUs) {
     monitors_ = read_monitors(x_, root_);
     const double scale = gdk_window_get_scale_factor(
         gdk_screen_get_root_window(gdk_display_get_default_screen(gdk_)));
-    origin_ = origin_of(monitors_, read_root(x_, root_).height, scale);
-    origin_read_us_ = now;
+    const PixelRect root = read_root(x_, root_);
+    origin_ = origin_of(monitors_, root.height, scale);
+    screens_ = shell_screens(monitors_, read_struts(x_, root_), read_work_area(x_, root_),
+                             root.width, root.height, origin_.scale);
+    read_us_ = now;
   }
   return origin_;
 }
@@ -92,11 +117,8 @@ const Origin& X11Platform::origin() {
 // --- Screens and the pointer -------------------------------------------------------------------
 
 std::vector<shell::ScreenInfo> X11Platform::screens() {
-  origin_read_us_ = -1;  // the shell asks for the list seldom, and wants it fresh
-  const Origin& o = origin();
-  const PixelRect root = read_root(x_, root_);
-  return shell_screens(monitors_, read_struts(x_, root_), read_work_area(x_, root_), root.width,
-                       root.height, o.scale);
+  origin();
+  return screens_;
 }
 
 shell::Point X11Platform::pointer() {
@@ -129,7 +151,7 @@ std::optional<shell::Rect> X11Platform::main_screen_frame() {
 
 bool X11Platform::display_asleep(std::uint32_t) { return asleep(read_dpms(x_)); }
 
-bool X11Platform::screen_locked() { return read_locked(); }
+bool X11Platform::screen_locked() { return lock_.locked(buses_); }
 
 void X11Platform::warp_pointer(shell::Point window_server) {
   const shell::Point p = root_from_window_server(origin(), window_server);
@@ -166,7 +188,7 @@ std::int32_t X11Platform::own_pid() { return static_cast<std::int32_t>(getpid())
 std::optional<std::int32_t> X11Platform::frontmost_pid() { return read_active_pid(x_, root_); }
 
 std::vector<shell::AssertionEntry> X11Platform::power_assertions() {
-  return assertions_from(read_inhibitors());
+  return assertions_from(read_inhibitors(buses_));
 }
 
 // --- Settings ------------------------------------------------------------------------------------

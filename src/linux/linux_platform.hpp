@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "linux/linux_bus.hpp"
 #include "linux/linux_geometry.hpp"
 #include "linux/linux_input.hpp"
 #include "linux/linux_menu.hpp"
@@ -105,8 +106,8 @@ class X11Platform final : public shell::Platform {
     Sheet sheet;    // a full-window layer's frame and opacity
   };
 
-  // The monitors and the origin they give, read again when the monitors changed or after a
-  // short while.
+  // The monitors, the origin they give and the screens, read again when the desktop says they
+  // changed or after a few seconds.
   const Origin& origin();
   std::vector<Monitor> monitors();
   GdkRectangle logical(const shell::Rect& frame);
@@ -117,6 +118,7 @@ class X11Platform final : public shell::Platform {
   std::optional<std::uint64_t> idle_ms();
   void note(const std::string& problem);
   static void on_monitors_changed(GdkScreen* screen, gpointer self);
+  static GdkFilterReturn on_root_event(GdkXEvent* event, GdkEvent*, gpointer self);
 
   GdkDisplay* gdk_;
   XDisplay* x_;
@@ -125,6 +127,8 @@ class X11Platform final : public shell::Platform {
   std::int64_t start_us_;
   InputWatch input_;
   Settings settings_;
+  Buses buses_;
+  LockWatch lock_;
   Images images_;
   std::map<shell::WindowId, Glass> windows_;
   std::unordered_map<shell::LayerId, Layer> layers_;
@@ -134,8 +138,9 @@ class X11Platform final : public shell::Platform {
   shell::LayerId next_layer_ = 1;
   std::unique_ptr<Tray> tray_;
   std::vector<Monitor> monitors_;
+  std::vector<shell::ScreenInfo> screens_;
   Origin origin_;
-  std::int64_t origin_read_us_ = -1;
+  std::int64_t read_us_ = -1;  // when they were read; -1: read them again
   gulong monitors_handler_ = 0;
   std::set<std::string> noted_;
   std::set<void*> timers_;

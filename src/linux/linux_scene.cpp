@@ -110,8 +110,8 @@ std::vector<Box> damage(const Scene& before, const Scene& after) {
   return boxes;
 }
 
-std::vector<Box> opaque_mask(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height,
-                             std::uint32_t band) {
+std::vector<Box> opaque_mask(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
+                             std::size_t stride, std::size_t alpha_at, std::uint32_t band) {
   std::vector<Box> boxes;
   std::vector<bool> opaque(width);
   band = std::max(band, 1u);
@@ -119,9 +119,9 @@ std::vector<Box> opaque_mask(const std::uint8_t* rgba, std::uint32_t width, std:
     const std::uint32_t bottom = std::min(top + band, height);
     std::fill(opaque.begin(), opaque.end(), false);
     for (std::uint32_t y = top; y < bottom; ++y) {
-      const std::uint8_t* row = rgba + std::size_t{4} * width * y;
+      const std::uint8_t* row = pixels + stride * y + alpha_at;
       for (std::uint32_t x = 0; x < width; ++x) {
-        if (row[4 * x + 3] >= 128) opaque[x] = true;
+        if (row[4 * x] >= 128) opaque[x] = true;
       }
     }
     for (std::uint32_t x = 0; x < width;) {

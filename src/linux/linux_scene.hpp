@@ -83,8 +83,9 @@ std::vector<Box> damage(const Scene& before, const Scene& after);
 
 // The mostly opaque parts of an image (alpha at least one half), as boxes of image pixels: each
 // band of `band` rows gives the runs of columns where some pixel of the band is mostly opaque.
-std::vector<Box> opaque_mask(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height,
-                             std::uint32_t band);
+// Pixels are 4 bytes with the alpha at byte `alpha_at`; rows are `stride` bytes apart.
+std::vector<Box> opaque_mask(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
+                             std::size_t stride, std::size_t alpha_at, std::uint32_t band);
 
 // An image's mostly opaque boxes, by image; null when unknown.
 using MaskOf = std::function<const std::vector<Box>*(shell::ImageId)>;

@@ -112,6 +112,17 @@ TEST(Paint, OnlyTheClipIsPaintedAndAReleasedImageIsLeftOut) {
   EXPECT_EQ(canvas.at(7, 17), (std::array{0, 0, 0, 0}));
 }
 
+TEST(Paint, AnImagesMaskIsReadFromItsOwnPixels) {
+  Images images;
+  std::vector<std::uint8_t> rgba(4 * 3 * 2);
+  rgba[4 * 1 + 3] = 255;        // top row: only the middle pixel is opaque
+  rgba[4 * (3 + 2) + 3] = 127;  // bottom row: the right one is not quite half
+  const shell::ImageId image = images.add(3, 2, rgba);
+  ASSERT_NE(images.mask(image), nullptr);
+  EXPECT_EQ(*images.mask(image), (std::vector<Box>{{1, 0, 2, 2}}));
+  EXPECT_EQ(images.mask(image + 1), nullptr);
+}
+
 TEST(Paint, ImagesRefuseImpossibleSizes) {
   Images images;
   const std::vector<std::uint8_t> few(4 * 9);

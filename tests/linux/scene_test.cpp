@@ -109,9 +109,9 @@ TEST(Scene, AnImagesMaskIsItsMostlyOpaqueRunsByBandsOfRows) {
       rgba.insert(rgba.end(), {0, 0, 0, std::uint8_t(*c == '#' ? 255 : *c == '+' ? 128 : 60)});
     }
   }
-  EXPECT_EQ(opaque_mask(rgba.data(), 6, 4, 2),
+  EXPECT_EQ(opaque_mask(rgba.data(), 6, 4, 24, 3, 2),
             (std::vector<Box>{{0, 0, 2, 2}, {4, 0, 6, 2}, {2, 2, 3, 4}}));
-  EXPECT_EQ(opaque_mask(rgba.data(), 6, 4, 1).size(), 4u);
+  EXPECT_EQ(opaque_mask(rgba.data(), 6, 4, 24, 3, 1).size(), 4u);
 }
 
 TEST(Scene, WithoutACompositorTheWindowKeepsOnlyWhatIsMostlyOpaque) {

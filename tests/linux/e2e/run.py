@@ -299,9 +299,12 @@ def case_lock(d):
                            "org.freedesktop.ScreenSaver")
     saver.AddMethod("org.freedesktop.ScreenSaver", "GetActive", "", "b", "ret = False")
     base = d.still()
+    def activate_saver():
+        saver.AddMethod("org.freedesktop.ScreenSaver", "GetActive", "", "b", "ret = True")
+        saver.EmitSignal("org.freedesktop.ScreenSaver", "ActiveChanged", "b", [True])
+
     for how, lock in (("logind", lambda: d.set_locked(True)),
-                      ("the screen saver", lambda: saver.AddMethod(
-                          "org.freedesktop.ScreenSaver", "GetActive", "", "b", "ret = True"))):
+                      ("the screen saver", activate_saver)):
         app = d.app("--now", "--screen", "screen")
         wait_until("a bear", lambda: bear(d, base), 15)
         time.sleep(1)
@@ -363,8 +366,27 @@ def case_night(d):
     check(d.end(app) == 0, "the program did not end with status 0")
 
 
+def case_no_compositor(d):
+    """Without a compositor the bear is cut out along its outline: it shows, the desktop around
+    it stays visible, clicks still pass through, and it leaves nothing behind."""
+    case_now(d)
+    base = d.still()
+    app = d.app("--now", "--screen", "screen")
+    shot, box, count = wait_until("a bear", lambda: bear(d, base, least=3000), 15)
+    d.keep_png(shot, "no-compositor.png")
+    x0, y0, x1, y1 = box
+    # The window keeps only the bear's own pixels, not the box around it.
+    check(count < 0.8 * (x1 - x0) * (y1 - y0), f"{count} pixels changed in the box {box}")
+    d.x("xdotool", "mousemove_relative", "--", "40", "30")
+    time.sleep(3.5)  # past the hold that follows --now
+    d.x("xdotool", "mousemove_relative", "--", "40", "30")
+    wait_until("the screen as it was", lambda: clean(d, base), 10)
+    check(d.end(app) == 0, "the program did not end with status 0")
+
+
 CASES = {
     "now": (case_now, {}),
+    "no-compositor": (case_no_compositor, {"compositor": False}),
     "idle": (case_idle, {}),
     "ledges": (case_ledges, {}),
     "tray": (case_tray, {}),
