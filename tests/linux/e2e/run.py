@@ -375,8 +375,12 @@ def case_no_compositor(d):
     shot, box, count = wait_until("a bear", lambda: bear(d, base, least=3000), 15)
     d.keep_png(shot, "no-compositor.png")
     x0, y0, x1, y1 = box
-    # The window keeps only the bear's own pixels, not the box around it.
-    check(count < 0.8 * (x1 - x0) * (y1 - y0), f"{count} pixels changed in the box {box}")
+    # The window keeps only the bear's own pixels, not the box around it, whose clear pixels
+    # would show black.
+    black = sum(1 for y in range(y0, y1) for x in range(x0, x1)
+                if shot.pixel(x, y) == (0, 0, 0) != base.pixel(x, y))
+    print(f"{count} pixels of the bear, {black} of them black")
+    check(black < 0.05 * count, f"{black} black pixels around the bear in {box}")
     d.x("xdotool", "mousemove_relative", "--", "40", "30")
     time.sleep(3.5)  # past the hold that follows --now
     d.x("xdotool", "mousemove_relative", "--", "40", "30")
