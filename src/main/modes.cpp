@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cstdint>
 #include <random>
 
 #include "main/console.hpp"
@@ -15,6 +14,32 @@
 namespace tools {
 
 namespace {
+
+// The desktop this executable was built for, or nothing after saying why it cannot be had.
+std::unique_ptr<shell::Platform> open_desktop(const char* program, const char* what) {
+  shell::OpenedDesktop desktop = shell::open_desktop(program);
+  if (!desktop.platform) {
+    // A build without a desktop backend has no reason to give.
+    complain(desktop.error.empty() ? fmt::format("{} is not built yet", what) : desktop.error);
+  }
+  return std::move(desktop.platform);
+}
+
+int status(const Options& options, const char* program) {
+  const std::unique_ptr<shell::Platform> desktop = open_desktop(program, "the status report");
+  if (!desktop) return 1;
+  return report(shell::status_report(*desktop, options));
+}
+
+int application(const Options& options, const char* program) {
+  const std::unique_ptr<shell::Platform> desktop =
+      open_desktop(program, "the menu-bar application");
+  if (!desktop) return 1;
+  // The displays' generators are seeded from here, the one place allowed to ask the system.
+  std::random_device entropy;
+  const std::uint64_t seed = (std::uint64_t{entropy()} << 32) | entropy();
+  return shell::run(options, *desktop, seed);
+}
 
 int snapshot(const Options& options) {
   const SnapshotResult result = run_snapshot(options);
@@ -33,27 +58,6 @@ int film(const Options& options) {
     return 1;
   }
   return report(fmt::format("Filmed {} frames in {}\n", result.frames, options.film->string()));
-}
-
-int status(const Options& options, const char* program) {
-  const shell::OpenedDesktop desktop = shell::open_desktop(program);
-  if (!desktop.platform) {
-    complain(desktop.error);
-    return 1;
-  }
-  return report(shell::status_report(*desktop.platform, options));
-}
-
-int application(const Options& options, const char* program) {
-  const shell::OpenedDesktop desktop = shell::open_desktop(program);
-  if (!desktop.platform) {
-    complain(desktop.error);
-    return 1;
-  }
-  // Each run's displays draw their bears' choices from a fresh seed.
-  std::random_device entropy;
-  const std::uint64_t seed = std::uint64_t{entropy()} << 32 | entropy();
-  return shell::run(options, *desktop.platform, seed);
 }
 
 }  // namespace

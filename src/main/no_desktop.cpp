@@ -1,13 +1,10 @@
-// The desktop of a build made without any desktop backend: there is none to open.
+// The stand-in for a build without a desktop backend: the offline tools work, and the
+// application and the status report say they are not built for this machine.
 
 #include "shell/desktop.hpp"
 
 namespace shell {
 
-OpenedDesktop open_desktop(const char*) {
-  return {nullptr,
-          "this build has no desktop to show the bears on (it was built without the "
-          "X11 and GTK libraries)"};
-}
+OpenedDesktop open_desktop(const char*) { return {}; }
 
 }  // namespace shell

@@ -63,7 +63,7 @@ TEST(Snapshot, AFolderInsideAFileIsReported) {
             "borv-awake: couldn't write the frames: " + file.string() + ": Not a directory\n");
 }
 
-// The sheet is about 500 KB and the icon about 90 KB: the first disk cannot take the sheet, the
+// The sheet is about 490 KB and the icon about 85 KB: the first disk cannot take the sheet, the
 // second not the icon. Nothing is left under either name unless it is whole.
 TEST(Snapshot, AFullDiskLeavesOnlyWholeFiles) {
   struct Case {
@@ -71,7 +71,7 @@ TEST(Snapshot, AFullDiskLeavesOnlyWholeFiles) {
     std::set<std::string> left;
     std::string failed;
   };
-  for (const Case& c : {Case{256, {}, "sheet.png"}, Case{560, {"sheet.png"}, "icon.png"}}) {
+  for (const Case& c : {Case{256, {}, "sheet.png"}, Case{530, {"sheet.png"}, "icon.png"}}) {
     SCOPED_TRACE(c.kilobytes);
     const SmallDisk disk(c.kilobytes);
     if (disk.why_not()) GTEST_SKIP() << "no small disk to fill: " << *disk.why_not();

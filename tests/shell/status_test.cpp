@@ -61,7 +61,7 @@ TEST_F(Status, TheFirstMatchingScreenIsWatchedWithItsEdgesAndVideo) {
   platform.desktop.pointer = {-1280, 820};  // the monitor's top-left corner
   platform.desktop.windows = {window(-680, 282, 600, 200, 31, 2),
                               window(-1080, 332, 800, 400, 30, 1)};
-  platform.desktop.assertions = {{.pid = 30, .type = "PreventUserIdleDisplaySleep"}};
+  platform.desktop.assertions = {{.pid = 30, .type = "PreventUserIdleDisplaySleep", .process_name = "Player"}};
   options.screen = "lg";
   EXPECT_EQ(report(),
             "Screens:\n"
@@ -82,7 +82,7 @@ TEST_F(Status, SaverEditionWatchesEveryScreenAndMarksOnlyTheIncluded) {
   platform.bools[excluded_display_key(1)] = true;
   // A player covering the TV, one point short each way, with its own display assertion.
   platform.desktop.windows = {window(1513, -97, 1918, 1078, 77, 9)};
-  platform.desktop.assertions = {{.pid = 77, .type = "NoDisplaySleepAssertion"}};
+  platform.desktop.assertions = {{.pid = 77, .type = "NoDisplaySleepAssertion", .process_name = "Player"}};
   platform.desktop.pointer = {1512, 500};  // on the edge the two screens share
   EXPECT_EQ(report(),
             "Screens:\n"
@@ -122,7 +122,10 @@ TEST_F(Status, NoScreensAtAll) {
 }
 
 TEST(StatusScreens, NamesMatchIgnoringCaseWithBlanksAsTyped) {
-  const std::vector<ScreenInfo> screens{{.name = "LG TV"}, {.name = "Big LG"}};
+  ScreenInfo tv, big;
+  tv.name = "LG TV";
+  big.name = "Big LG";
+  const std::vector<ScreenInfo> screens{tv, big};
   EXPECT_EQ(matching_screens(screens, "lg").front().name, "LG TV");
   EXPECT_EQ(matching_screens(screens, " LG").front().name, "Big LG");
   EXPECT_TRUE(matching_screens(screens, "Dell").empty());
