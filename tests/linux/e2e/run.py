@@ -145,7 +145,7 @@ def case_ledges(d):
 
 
 def find_item(d, pid):
-    """The program's status item on the session bus: (bus name, menu object)."""
+    """The program's status item on the session bus: (its properties, its menu)."""
     bus = dbus.SessionBus()
     driver = dbus.Interface(bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
                             "org.freedesktop.DBus")
@@ -165,13 +165,17 @@ def find_item(d, pid):
                         menu = props.Get("org.kde.StatusNotifierItem", "Menu")
                     except dbus.DBusException:
                         continue
-                    return name, dbus.Interface(bus.get_object(name, menu),
-                                                "com.canonical.dbusmenu")
+                    return props, dbus.Interface(bus.get_object(name, menu),
+                                                 "com.canonical.dbusmenu")
             except dbus.DBusException:
                 continue
         return None
 
     return wait_until("the status item on the session bus", item, 15, interval=0.2)
+
+
+def item_property(item, name):
+    return str(item.Get("org.kde.StatusNotifierItem", name))
 
 
 def menu_items(menu):
@@ -206,7 +210,8 @@ def case_tray(d):
         "RegisteredStatusNotifierItems": dbus.Array([], signature="s")})
 
     saver = d.app("--screen", "screen", edition="saver")
-    _, menu = find_item(d, saver.pid)
+    item, menu = find_item(d, saver.pid)
+    check(item_property(item, "Title") == "🐻", "the Saver edition's title is not its bear")
     labels = wait_until("the Saver edition's menu",
                         lambda: menu_items(menu) if "Quit BORV Saver" in menu_items(menu)
                         else None, 10)
@@ -217,7 +222,12 @@ def case_tray(d):
 
     base = d.still()
     app = d.app("--screen", "screen")
-    _, menu = find_item(d, app.pid)
+    item, menu = find_item(d, app.pid)
+    check(item_property(item, "Title") == "🧸", "the title is not the teddy bear")
+    # The icon is the program's own drawing, found beside the program.
+    icon = os.path.join(item_property(item, "IconThemePath"),
+                        item_property(item, "IconName") + ".png")
+    check(os.path.isfile(icon), f"no icon at {icon}")
     labels = wait_until("the menu", lambda: menu_items(menu) if "Quit BORV Awake" in
                         menu_items(menu) else None, 10)
     print("the menu:", ", ".join(labels))
