@@ -149,15 +149,12 @@ TEST(Executable, ExitStatusesAndMessages) {
       {{"--bears", "0"}, 2, "", "borv-awake: --bears must be between 1 and 6\n"},
       {{"--night=-1"}, 2, "", "borv-awake: --night must be between 0 and 600 minutes\n"},
       {{"--screen", " "}, 2, "", "borv-awake: --screen can't be empty\n"},
-      {{"--status"}, 1, "", "borv-awake: the status report is not built yet\n"},
-      {{"--now", "--show", "tag"}, 1, "", "borv-awake: the menu-bar application is not built yet\n"},
       {{"--film=", "--dark"}, 2, "", "borv-awake: --film can't be empty\n"},
       {{"--snapshot="}, 2, "", "borv-awake: --snapshot can't be empty\n"},
       // A message that cannot be printed never changes the status it reports.
       {{"--idle", "3"}, 2, "", "", "2>/dev/full"},
       {{"--idle", "3"}, 2, "", "", "2>&-"},
       {{"--no-such-option"}, 2, "", "", "2>&-"},
-      {{"--status"}, 1, "", "", "2>&-"},
       // Help or version that cannot be printed is a failure of its own.
       {{"--help"}, 1, "", lost + "No space left on device\n", ">/dev/full"},
       {{"--version"}, 1, "", lost + "Bad file descriptor\n", ">&-"},

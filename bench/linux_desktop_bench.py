@@ -1,0 +1,97 @@
+"""The application's own cost on an X desktop: CPU time and resident memory over 30 seconds at
+1920 x 1080 under Xvfb with picom, with no bear out, with one bear and with six.
+
+    dbus-run-session -- /usr/bin/python3 bench/linux_desktop_bench.py \\
+        --program build/src/main/borv-awake --helper build/tests/linux/borv_x11_helper
+
+Targets: no bear at most 0.2 % of a core; one bear at most 2 % of a core and 80 MiB. The X
+server's and the compositor's CPU over the same time are shown beside, for what the drawing
+costs them."""
+
+import argparse
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests",
+                                "linux", "e2e"))
+
+from desktop import Desktop  # noqa: E402
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+SCENES = [
+    ("no bear", ["--idle", "3600"], 0.2, None),
+    ("one bear", ["--now"], 2.0, 80),
+    ("six bears", ["--now", "--bears", "6"], None, None),
+]
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # utime and stime are the 14th and 15th fields; the split starts at the 3rd.
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def memory_kib(pid, key):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def measure(d, args, seconds, settle):
+    app = d.app("--screen", "screen", *args)
+    time.sleep(settle)
+    others = {name: p.pid for name, p in d.processes if name in ("x", "picom")}
+    start = time.monotonic()
+    before = cpu_seconds(app.pid)
+    before_others = {name: cpu_seconds(pid) for name, pid in others.items()}
+    time.sleep(seconds)
+    elapsed = time.monotonic() - start
+    used = cpu_seconds(app.pid) - before
+    used_others = {name: cpu_seconds(pid) - before_others[name] for name, pid in others.items()}
+    rss, peak = memory_kib(app.pid, "VmRSS"), memory_kib(app.pid, "VmHWM")
+    if app.poll() is not None:
+        raise SystemExit(f"the program ended early: {d.app_log()}")
+    d.end(app)
+    return {"cpu": 100 * used / elapsed, "rss": rss / 1024, "peak": peak / 1024,
+            **{name: 100 * v / elapsed for name, v in used_others.items()}}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--helper", required=True)
+    parser.add_argument("--seconds", type=float, default=30)
+    parser.add_argument("--settle", type=float, default=5)
+    args = parser.parse_args()
+    failed = False
+    print(f"{'scene':<10} {'CPU % of a core':>16} {'RSS MiB':>8} {'peak MiB':>9} "
+          f"{'Xvfb %':>7} {'picom %':>8}  target")
+    with Desktop(os.path.abspath(args.program), os.path.abspath(args.helper)) as d:
+        # A first run fills the font caches a desktop session already has.
+        warm = d.app("--screen", "screen", "--now")
+        time.sleep(args.settle)
+        d.end(warm)
+        for name, extra, cpu_target, rss_target in SCENES:
+            r = measure(d, extra, args.seconds, args.settle)
+            verdict = []
+            if cpu_target is not None:
+                ok = r["cpu"] <= cpu_target
+                failed |= not ok
+                verdict.append(f"CPU <= {cpu_target} % {'met' if ok else 'MISSED'}")
+            if rss_target is not None:
+                ok = r["rss"] <= rss_target
+                failed |= not ok
+                verdict.append(f"RSS <= {rss_target} MiB {'met' if ok else 'MISSED'}")
+            print(f"{name:<10} {r['cpu']:>16.2f} {r['rss']:>8.1f} {r['peak']:>9.1f} "
+                  f"{r.get('x', 0):>7.2f} {r.get('picom', 0):>8.2f}  {', '.join(verdict)}",
+                  flush=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,41 @@
+// The entry into the X11 desktop: GTK on the X display named by DISPLAY.
+
+#include <gtk/gtk.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "linux/linux_platform.hpp"
+#include "shell/desktop.hpp"
+
+namespace shell {
+
+namespace {
+
+[[noreturn]] void stop(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace
+
+OpenedDesktop open_desktop(const char* program) {
+  // GTK answers only on the thread that started the process.
+  if (syscall(SYS_gettid) != getpid()) stop("runs on the main thread");
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return {nullptr, "no X display to open: DISPLAY is not set"};
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr) || !gdk_display_get_default()) {
+    return {nullptr, std::string("couldn't open the X display \"") + display + "\""};
+  }
+  gchar* base = g_path_get_basename(program ? program : "");
+  const Edition edition = std::string(base) == "borv-saver" ? Edition::Saver : Edition::Awake;
+  g_free(base);
+  return {std::make_unique<linux_desktop::X11Platform>(gdk_display_get_default(), edition), {}};
+}
+
+}  // namespace shell

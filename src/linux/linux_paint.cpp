@@ -1,0 +1,144 @@
+#include "linux/linux_paint.hpp"
+
+namespace linux_desktop {
+
+Images::~Images() {
+  for (auto& [id, image] : images_) {
+    cairo_surface_destroy(image.pixels);
+    if (image.copy) cairo_surface_destroy(image.copy);
+  }
+}
+
+shell::ImageId Images::add(std::uint32_t width, std::uint32_t height,
+                           std::span<const std::uint8_t> rgba) {
+  if (width == 0 || height == 0 || width > 32767 || height > 32767 ||
+      rgba.size() < std::size_t{4} * width * height) {
+    return 0;
+  }
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+                                                  static_cast<int>(height));
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return 0;
+  }
+  cairo_surface_flush(s);
+  to_argb32(rgba.data(), width, height, cairo_image_surface_get_data(s),
+            cairo_image_surface_get_stride(s));
+  cairo_surface_mark_dirty(s);
+  const shell::ImageId id = next_++;
+  images_.emplace(id, Image{s, nullptr, width, height, std::nullopt});
+  return id;
+}
+
+void Images::release(shell::ImageId id) {
+  const auto it = images_.find(id);
+  if (it == images_.end()) return;
+  cairo_surface_destroy(it->second.pixels);
+  if (it->second.copy) cairo_surface_destroy(it->second.copy);
+  images_.erase(it);
+}
+
+const std::vector<Box>* Images::mask(shell::ImageId id) {
+  const auto it = images_.find(id);
+  if (it == images_.end()) return nullptr;
+  Image& image = it->second;
+  if (!image.mask) {
+    // The drawing library's words keep the alpha in their top byte, wherever that lies.
+    const std::uint32_t top = 0xFF000000u;
+    const std::size_t alpha_at = *reinterpret_cast<const std::uint8_t*>(&top) == 0xFF ? 0 : 3;
+    cairo_surface_flush(image.pixels);
+    // Bands of four rows follow the outline closely enough for a window's shape.
+    image.mask = opaque_mask(cairo_image_surface_get_data(image.pixels), image.width, image.height,
+                             static_cast<std::size_t>(cairo_image_surface_get_stride(image.pixels)),
+                             alpha_at, 4);
+  }
+  return &*image.mask;
+}
+
+std::uint32_t Images::width(shell::ImageId id) const {
+  const auto it = images_.find(id);
+  return it == images_.end() ? 0 : it->second.width;
+}
+
+std::uint32_t Images::height(shell::ImageId id) const {
+  const auto it = images_.find(id);
+  return it == images_.end() ? 0 : it->second.height;
+}
+
+cairo_surface_t* Images::source(shell::ImageId id, cairo_surface_t* target) {
+  const auto it = images_.find(id);
+  if (it == images_.end()) return nullptr;
+  Image& image = it->second;
+  // An image target paints from the pixels directly; any other (the X server's) gets one copy.
+  if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) return image.pixels;
+  if (!image.copy) {
+    cairo_surface_t* copy =
+        cairo_surface_create_similar(target, CAIRO_CONTENT_COLOR_ALPHA,
+                                     static_cast<int>(image.width), static_cast<int>(image.height));
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, image.pixels, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(copy);
+      return image.pixels;
+    }
+    image.copy = copy;
+  }
+  return image.copy;
+}
+
+namespace {
+
+void fill_sheet(cairo_t* cr, const Sheet& sheet, double window_height) {
+  const double a = sheet.opacity;
+  if (!(a > 0)) return;
+  const shell::Rect& f = sheet.frame;
+  cairo_rectangle(cr, f.x, window_height - f.y - f.height, f.width, f.height);
+  cairo_set_source_rgba(cr, 0, 0, 0, a);
+  cairo_fill(cr);
+}
+
+void paint_sprite(cairo_t* cr, const Sprite& sprite, double window_height,
+                  cairo_surface_t* source) {
+  const Matrix m = placement(sprite, window_height);
+  cairo_matrix_t matrix;
+  cairo_matrix_init(&matrix, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0);
+  // A sprite squashed flat shows nothing, and would put the context in an error state.
+  cairo_matrix_t inverse = matrix;
+  if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return;
+  cairo_save(cr);
+  cairo_transform(cr, &matrix);
+  // Only the image's own quad is composited, not the whole clip.
+  cairo_rectangle(cr, 0, 0, sprite.image_width, sprite.image_height);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, source, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint_with_alpha(cr, sprite.opacity);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+void paint(cairo_t* cr, const Scene& scene, Images& images) {
+  const double h = scene.size.height;
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  const double fill = scene.fill == shell::WindowFill::Black ? 1.0 : 0.0;
+  cairo_set_source_rgba(cr, 0, 0, 0, fill);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  if (scene.shade) fill_sheet(cr, *scene.shade, h);
+  cairo_surface_t* target = cairo_get_target(cr);
+  for (const Sprite& sprite : scene.sprites) {
+    if (cover(sprite, h).empty()) continue;
+    if (cairo_surface_t* source = images.source(sprite.image, target)) {
+      paint_sprite(cr, sprite, h, source);
+    }
+  }
+  if (scene.veil) fill_sheet(cr, *scene.veil, h);
+  cairo_restore(cr);
+}
+
+}  // namespace linux_desktop

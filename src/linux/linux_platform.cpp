@@ -1,0 +1,312 @@
+#include "linux/linux_platform.hpp"
+
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <glib-unix.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <limits>
+
+#include "linux/linux_screens.hpp"
+#include "linux/linux_windows.hpp"
+#include "linux/linux_xprops.hpp"
+
+namespace linux_desktop {
+
+namespace {
+
+// How long a reading of the screens is trusted when the desktop announces no change: monitors
+// announce themselves, and window managers announce panels through the work area, but a
+// display's name or a panel under a quiet window manager can change unannounced.
+constexpr std::int64_t kScreensKeepUs = 5'000'000;
+
+std::string icon_folder() {
+  // Next to the program in the build tree, or in the installed pixmaps folder.
+  gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+  if (!exe) return {};
+  gchar* dir = g_path_get_dirname(exe);
+  std::string found;
+  for (const char* place : {".", "../share/pixmaps"}) {
+    gchar* folder = g_build_filename(dir, place, nullptr);
+    gchar* icon = g_build_filename(folder, "borv-awake.png", nullptr);
+    if (found.empty() && g_file_test(icon, G_FILE_TEST_IS_REGULAR)) {
+      gchar* canonical = g_canonicalize_filename(folder, nullptr);
+      found = canonical;
+      g_free(canonical);
+    }
+    g_free(icon);
+    g_free(folder);
+  }
+  g_free(dir);
+  g_free(exe);
+  return found;
+}
+
+}  // namespace
+
+X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition)
+    : gdk_(display),
+      x_(gdk_x11_display_get_xdisplay(display)),
+      root_(DefaultRootWindow(x_)),
+      edition_(edition),
+      start_us_(g_get_monotonic_time()),
+      input_(DisplayString(x_), start_us_),
+      settings_(settings_folder()) {
+  if (!settings_.problem().empty()) note(settings_.problem());
+  monitors_handler_ = g_signal_connect(gdk_display_get_default_screen(display), "monitors-changed",
+                                       G_CALLBACK(on_monitors_changed), this);
+  // Panels and windows coming and going change the root window's lists and work area.
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(x_, root_, &attributes)) {
+    XSelectInput(x_, root_, attributes.your_event_mask | PropertyChangeMask);
+  }
+  gdk_window_add_filter(gdk_get_default_root_window(), on_root_event, this);
+}
+
+X11Platform::~X11Platform() {
+  // A timer left over after the loop ended would call into a shell that is gone.
+  for (void* source : std::set<void*>(timers_)) g_source_destroy(static_cast<GSource*>(source));
+  g_signal_handler_disconnect(gdk_display_get_default_screen(gdk_), monitors_handler_);
+  gdk_window_remove_filter(gdk_get_default_root_window(), on_root_event, this);
+  windows_.clear();
+  tray_.reset();
+}
+
+void X11Platform::on_monitors_changed(GdkScreen*, gpointer self) {
+  static_cast<X11Platform*>(self)->read_us_ = -1;
+}
+
+GdkFilterReturn X11Platform::on_root_event(GdkXEvent* native, GdkEvent*, gpointer self) {
+  auto* platform = static_cast<X11Platform*>(self);
+  const auto* event = static_cast<const XEvent*>(native);
+  if (event->type == PropertyNotify) {
+    const Atom changed = event->xproperty.atom;
+    if (changed == atom(platform->x_, "_NET_WORKAREA") ||
+        changed == atom(platform->x_, "_NET_CLIENT_LIST") ||
+        changed == atom(platform->x_, "_NET_CURRENT_DESKTOP")) {
+      platform->read_us_ = -1;
+    }
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+std::vector<Monitor> X11Platform::monitors() {
+  origin();
+  return monitors_;
+}
+
+const Origin& X11Platform::origin() {
+  const std::int64_t now = g_get_monotonic_time();
+  if (read_us_ < 0 || now - read_us_ > kScreensKeepUs) {
+    monitors_ = read_monitors(x_, root_);
+    const double scale = gdk_window_get_scale_factor(
+        gdk_screen_get_root_window(gdk_display_get_default_screen(gdk_)));
+    const PixelRect root = read_root(x_, root_);
+    origin_ = origin_of(monitors_, root.height, scale);
+    screens_ = shell_screens(monitors_, read_struts(x_, root_), read_work_area(x_, root_),
+                             root.width, root.height, origin_.scale);
+    read_us_ = now;
+  }
+  return origin_;
+}
+
+// --- Screens and the pointer -------------------------------------------------------------------
+
+std::vector<shell::ScreenInfo> X11Platform::screens() {
+  origin();
+  return screens_;
+}
+
+shell::Point X11Platform::pointer() {
+  ErrorTrap trap(x_);
+  Window root = None, child = None;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned int mask = 0;
+  XQueryPointer(x_, root_, &root, &child, &x, &y, &wx, &wy, &mask);
+  return to_shell(origin(), x, y);
+}
+
+std::optional<shell::Rect> X11Platform::main_screen_frame() {
+  const std::vector<Monitor> all = monitors();
+  if (all.empty()) return std::nullopt;
+  const Origin& o = origin();
+  if (const auto active = read_active_frame(x_, root_)) {
+    const double cx = active->x + active->width / 2.0, cy = active->y + active->height / 2.0;
+    for (const Monitor& m : all) {
+      const PixelRect& f = m.frame;
+      if (cx >= f.x && cx < f.x + f.width && cy >= f.y && cy < f.y + f.height) {
+        return to_shell(o, f);
+      }
+    }
+  }
+  // With no focused window the first screen (the primary) has the keyboard.
+  const auto first =
+      std::find_if(all.begin(), all.end(), [](const Monitor& m) { return m.primary; });
+  return to_shell(o, (first == all.end() ? all.front() : *first).frame);
+}
+
+bool X11Platform::display_asleep(std::uint32_t) { return asleep(read_dpms(x_)); }
+
+bool X11Platform::screen_locked() { return lock_.locked(buses_); }
+
+void X11Platform::warp_pointer(shell::Point window_server) {
+  const shell::Point p = root_from_window_server(origin(), window_server);
+  if (const auto idle = idle_ms()) warp_ = Warp{g_get_monotonic_time(), *idle};
+  ErrorTrap trap(x_);
+  XWarpPointer(x_, None, root_, 0, 0, 0, 0, static_cast<int>(std::lround(p.x)),
+               static_cast<int>(std::lround(p.y)));
+  XFlush(x_);
+}
+
+// --- Raw readings --------------------------------------------------------------------------------
+
+std::optional<std::uint64_t> X11Platform::idle_ms() {
+  const auto idle = input_.idle_ms(x_);
+  if (!idle) return std::nullopt;
+  return user_idle_ms(*idle, warp_, g_get_monotonic_time());
+}
+
+double X11Platform::seconds_since(shell::EventSource, shell::EventType type) {
+  if (type == shell::EventType::AnyInput) {
+    const auto idle = idle_ms();
+    return idle ? static_cast<double>(*idle) / 1000 : std::numeric_limits<double>::quiet_NaN();
+  }
+  if (!input_.watching()) return std::numeric_limits<double>::quiet_NaN();
+  return static_cast<double>(g_get_monotonic_time() - input_.last(type)) / 1e6;
+}
+
+std::vector<shell::WindowEntry> X11Platform::window_list() {
+  return read_window_list(x_, root_, origin(), own_pid());
+}
+
+std::int32_t X11Platform::own_pid() { return static_cast<std::int32_t>(getpid()); }
+
+std::optional<std::int32_t> X11Platform::frontmost_pid() { return read_active_pid(x_, root_); }
+
+std::vector<shell::AssertionEntry> X11Platform::power_assertions() {
+  return assertions_from(read_inhibitors(buses_));
+}
+
+// --- Settings ------------------------------------------------------------------------------------
+
+std::optional<std::int64_t> X11Platform::read_integer(std::string_view key) {
+  return settings_.read_integer(key);
+}
+
+std::optional<bool> X11Platform::read_bool(std::string_view key) {
+  return settings_.read_bool(key);
+}
+
+void X11Platform::write_integer(std::string_view key, std::int64_t value) {
+  if (!settings_.write_integer(key, value)) note(settings_.problem());
+}
+
+void X11Platform::write_bool(std::string_view key, bool value) {
+  if (!settings_.write_bool(key, value)) note(settings_.problem());
+}
+
+// --- The menu ------------------------------------------------------------------------------------
+
+Tray& X11Platform::tray() {
+  // Made on first use, so the status report never shows an icon.
+  if (!tray_) {
+    tray_ = std::make_unique<Tray>(edition_ == shell::Edition::Saver ? "borv-saver" : "borv-awake",
+                                   "borv-awake", icon_folder(), [] {
+                                     if (gtk_main_level() > 0) gtk_main_quit();
+                                   });
+  }
+  return *tray_;
+}
+
+void X11Platform::set_status_title(std::string_view title) { tray().set_title(title); }
+
+void X11Platform::set_menu(const std::vector<shell::MenuItem>& items, shell::MenuActions& actions) {
+  tray().set_menu(items, actions);
+}
+
+void X11Platform::set_item_title(shell::MenuItemId item, std::string_view title) {
+  tray().set_item_title(item, title);
+}
+
+void X11Platform::set_item_checked(shell::MenuItemId item, bool checked) {
+  tray().set_item_checked(item, checked);
+}
+
+bool X11Platform::item_checked(shell::MenuItemId item) { return tray().item_checked(item); }
+
+void X11Platform::set_submenu(shell::MenuItemId item, const std::vector<shell::MenuItem>& items) {
+  tray().set_submenu(item, items);
+}
+
+// --- The application -----------------------------------------------------------------------------
+
+namespace {
+
+// A one-shot timer on the main loop, due at a time given in microseconds.
+struct TimerSource {
+  GSource source;
+  std::function<void(double)>* fire;
+  std::int64_t start_us;
+  std::set<void*>* pending;
+};
+
+gboolean dispatch_timer(GSource* source, GSourceFunc, gpointer) {
+  auto* timer = reinterpret_cast<TimerSource*>(source);
+  (*timer->fire)(static_cast<double>(g_get_monotonic_time() - timer->start_us) / 1e6);
+  return G_SOURCE_REMOVE;
+}
+
+void finalize_timer(GSource* source) {
+  auto* timer = reinterpret_cast<TimerSource*>(source);
+  timer->pending->erase(source);
+  delete timer->fire;
+}
+
+GSourceFuncs kTimerFuncs{nullptr, nullptr, dispatch_timer, finalize_timer, nullptr, nullptr};
+
+gboolean quit_loop(gpointer) {
+  if (gtk_main_level() > 0) gtk_main_quit();
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+void X11Platform::start_timer(double delay, std::function<void(double now)> fire) {
+  GSource* source = g_source_new(&kTimerFuncs, sizeof(TimerSource));
+  auto* timer = reinterpret_cast<TimerSource*>(source);
+  timer->fire = new std::function<void(double)>(std::move(fire));
+  timer->start_us = start_us_;
+  timer->pending = &timers_;
+  timers_.insert(source);
+  const double us = std::isfinite(delay) ? std::clamp(delay, 0.0, 86400.0) * 1e6 : 0.0;
+  g_source_set_ready_time(source, g_get_monotonic_time() + static_cast<std::int64_t>(us));
+  g_source_attach(source, nullptr);
+  g_source_unref(source);
+}
+
+void X11Platform::run_loop() {
+  // Asked to stop, the program ends its loop and tidies up like after "Quit".
+  const guint term = g_unix_signal_add(SIGTERM, quit_loop, nullptr);
+  const guint interrupt = g_unix_signal_add(SIGINT, quit_loop, nullptr);
+  const guint hangup = g_unix_signal_add(SIGHUP, quit_loop, nullptr);
+  gtk_main();
+  g_source_remove(term);
+  g_source_remove(interrupt);
+  g_source_remove(hangup);
+}
+
+void X11Platform::log(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+}
+
+void X11Platform::note(const std::string& problem) {
+  if (problem.empty() || !noted_.insert(problem).second) return;
+  log("borv-awake: " + problem);
+}
+
+}  // namespace linux_desktop

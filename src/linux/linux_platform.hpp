@@ -1,0 +1,152 @@
+#pragma once
+// The shell's platform on an X11 desktop with GTK: each call is translated into X, GTK, GLib or
+// D-Bus terms and nothing more. Screens are RandR monitors, the primary first; points are the
+// desktop's logical pixels; overlays are GTK popup windows that composite their layers
+// themselves.
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "linux/linux_bus.hpp"
+#include "linux/linux_geometry.hpp"
+#include "linux/linux_input.hpp"
+#include "linux/linux_menu.hpp"
+#include "linux/linux_overlay.hpp"
+#include "linux/linux_paint.hpp"
+#include "linux/linux_scene.hpp"
+#include "linux/linux_settings.hpp"
+#include "linux/linux_xtypes.hpp"
+#include "shell/platform.hpp"
+
+namespace linux_desktop {
+
+class X11Platform final : public shell::Platform {
+ public:
+  // Runs on GTK's display, already opened; `edition` from the program's name.
+  X11Platform(GdkDisplay* display, shell::Edition edition);
+  ~X11Platform() override;
+
+  std::vector<shell::ScreenInfo> screens() override;
+  shell::Point pointer() override;
+  std::optional<shell::Rect> main_screen_frame() override;
+  bool display_asleep(std::uint32_t number) override;
+  bool screen_locked() override;
+  void warp_pointer(shell::Point window_server) override;
+
+  double seconds_since(shell::EventSource source, shell::EventType type) override;
+  std::vector<shell::WindowEntry> window_list() override;
+  std::int32_t own_pid() override;
+  std::optional<std::int32_t> frontmost_pid() override;
+  std::vector<shell::AssertionEntry> power_assertions() override;
+
+  std::optional<std::int64_t> read_integer(std::string_view key) override;
+  std::optional<bool> read_bool(std::string_view key) override;
+  void write_integer(std::string_view key, std::int64_t value) override;
+  void write_bool(std::string_view key, bool value) override;
+
+  shell::WindowId create_overlay(const shell::Rect& frame) override;
+  void destroy_window(shell::WindowId window) override;
+  void set_window_frame(shell::WindowId window, const shell::Rect& frame) override;
+  shell::Rect window_frame(shell::WindowId window) override;
+  void order_front(shell::WindowId window) override;
+  void order_out(shell::WindowId window) override;
+  void set_window_level(shell::WindowId window, shell::WindowLevel level) override;
+  void set_window_alpha(shell::WindowId window, double alpha) override;
+  void set_window_fill(shell::WindowId window, shell::WindowFill fill) override;
+
+  void begin_changes() override;
+  void commit_changes() override;
+  shell::LayerId create_layer(shell::WindowId window, shell::LayerKind kind) override;
+  void remove_layer(shell::LayerId layer) override;
+  void set_layer_frame(shell::LayerId layer, const shell::Rect& frame) override;
+  void set_layer_opacity(shell::LayerId layer, float opacity) override;
+  void set_layer_contents(shell::LayerId layer, shell::ImageId image) override;
+  void set_layer_bounds(shell::LayerId layer, shell::Size size) override;
+  void set_layer_anchor(shell::LayerId layer, shell::Point anchor) override;
+  void set_layer_transform(shell::LayerId layer, const shell::Affine& transform) override;
+  void set_layer_position(shell::LayerId layer, shell::Point position) override;
+  void set_layer_hidden(shell::LayerId layer, bool hidden) override;
+
+  shell::ImageId create_image(std::uint32_t width, std::uint32_t height,
+                              std::span<const std::uint8_t> rgba) override;
+  void release_image(shell::ImageId image) override;
+
+  void set_status_title(std::string_view title) override;
+  void set_menu(const std::vector<shell::MenuItem>& items, shell::MenuActions& actions) override;
+  void set_item_title(shell::MenuItemId item, std::string_view title) override;
+  void set_item_checked(shell::MenuItemId item, bool checked) override;
+  bool item_checked(shell::MenuItemId item) override;
+  void set_submenu(shell::MenuItemId item, const std::vector<shell::MenuItem>& items) override;
+
+  shell::Edition edition() override { return edition_; }
+  bool has_updater() override { return false; }
+  void start_timer(double delay, std::function<void(double now)> fire) override;
+  void run_loop() override;
+  void log(std::string_view line) override;
+
+ private:
+  struct Glass {
+    std::unique_ptr<Overlay> overlay;
+    shell::Rect frame;
+    float alpha = 1;
+    shell::WindowFill fill = shell::WindowFill::Clear;
+    std::vector<shell::LayerId> layers;  // in the order they were made
+  };
+  struct Layer {
+    shell::WindowId window = 0;
+    shell::LayerKind kind = shell::LayerKind::Sprite;
+    Sprite sprite;  // a sprite layer's state
+    Sheet sheet;    // a full-window layer's frame and opacity
+  };
+
+  // The monitors, the origin they give and the screens, read again when the desktop says they
+  // changed or after a few seconds.
+  const Origin& origin();
+  std::vector<Monitor> monitors();
+  GdkRectangle logical(const shell::Rect& frame);
+  Layer* layer(shell::LayerId id);
+  void changed(shell::WindowId window);
+  Scene scene_of(const Glass& glass) const;
+  Tray& tray();
+  std::optional<std::uint64_t> idle_ms();
+  void note(const std::string& problem);
+  static void on_monitors_changed(GdkScreen* screen, gpointer self);
+  static GdkFilterReturn on_root_event(GdkXEvent* event, GdkEvent*, gpointer self);
+
+  GdkDisplay* gdk_;
+  XDisplay* x_;
+  XWindow root_;
+  shell::Edition edition_;
+  std::int64_t start_us_;
+  InputWatch input_;
+  Settings settings_;
+  Buses buses_;
+  LockWatch lock_;
+  Images images_;
+  std::map<shell::WindowId, Glass> windows_;
+  std::unordered_map<shell::LayerId, Layer> layers_;
+  std::set<shell::WindowId> dirty_;
+  bool changing_ = false;
+  shell::WindowId next_window_ = 1;
+  shell::LayerId next_layer_ = 1;
+  std::unique_ptr<Tray> tray_;
+  std::vector<Monitor> monitors_;
+  std::vector<shell::ScreenInfo> screens_;
+  Origin origin_;
+  std::int64_t read_us_ = -1;  // when they were read; -1: read them again
+  gulong monitors_handler_ = 0;
+  std::set<std::string> noted_;
+  std::set<void*> timers_;
+  std::optional<Warp> warp_;  // the last time this program moved the pointer  // the timers still
+                              // pending, dropped with the platform
+  bool quitting_ = false;
+};
+
+}  // namespace linux_desktop

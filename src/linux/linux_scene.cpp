@@ -1,0 +1,180 @@
+#include "linux/linux_scene.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace linux_desktop {
+
+Matrix compose(const Matrix& first, const Matrix& then) {
+  return {.xx = then.xx * first.xx + then.xy * first.yx,
+          .yx = then.yx * first.xx + then.yy * first.yx,
+          .xy = then.xx * first.xy + then.xy * first.yy,
+          .yy = then.yx * first.xy + then.yy * first.yy,
+          .x0 = then.xx * first.x0 + then.xy * first.y0 + then.x0,
+          .y0 = then.yx * first.x0 + then.yy * first.y0 + then.y0};
+}
+
+shell::Point apply(const Matrix& m, shell::Point p) {
+  return {m.xx * p.x + m.xy * p.y + m.x0, m.yx * p.x + m.yy * p.y + m.y0};
+}
+
+Matrix placement(const Sprite& s, double window_height) {
+  const double bw = s.bounds.width, bh = s.bounds.height;
+  // Image rows run down from the top of the bounds; the layer's own y runs up.
+  const Matrix fit{.xx = bw / s.image_width, .yy = -bh / s.image_height, .y0 = bh};
+  const Matrix about_anchor{.x0 = -s.anchor.x * bw, .y0 = -s.anchor.y * bh};
+  const shell::Affine& t = s.transform;
+  const Matrix turn{.xx = t.a, .yx = t.b, .xy = t.c, .yy = t.d, .x0 = t.tx, .y0 = t.ty};
+  const Matrix place{.x0 = s.position.x, .y0 = s.position.y};
+  const Matrix flip{.yy = -1, .y0 = window_height};
+  return compose(compose(compose(compose(fit, about_anchor), turn), place), flip);
+}
+
+namespace {
+
+// Far outside any screen, but still a comfortable int.
+constexpr double kFar = 1e7;
+
+int down(double v) { return static_cast<int>(std::floor(std::clamp(v, -kFar, kFar))); }
+int up(double v) { return static_cast<int>(std::ceil(std::clamp(v, -kFar, kFar))); }
+
+Box clip(const Box& b, const Box& to) {
+  return {std::max(b.x0, to.x0), std::max(b.y0, to.y0), std::min(b.x1, to.x1),
+          std::min(b.y1, to.y1)};
+}
+
+void add(std::vector<Box>& boxes, const Box& box, const Box& window) {
+  const Box b = clip(box, window);
+  if (!b.empty()) boxes.push_back(b);
+}
+
+bool shows(const Sprite& s) {
+  return !s.hidden && s.image != 0 && s.image_width > 0 && s.image_height > 0 && s.opacity > 0 &&
+         s.bounds.width > 0 && s.bounds.height > 0;
+}
+
+// The box around the image rectangle (x0, y0)-(x1, y1) placed by `m`, grown by `margin`.
+Box around(const Matrix& m, double x0, double y0, double x1, double y1, int margin) {
+  const std::array<shell::Point, 4> corners{apply(m, {x0, y0}), apply(m, {x1, y0}),
+                                            apply(m, {x0, y1}), apply(m, {x1, y1})};
+  double left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+  for (const shell::Point& c : corners) {
+    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return {};
+    left = std::min(left, c.x), right = std::max(right, c.x);
+    top = std::min(top, c.y), bottom = std::max(bottom, c.y);
+  }
+  return {down(left) - margin, down(top) - margin, up(right) + margin, up(bottom) + margin};
+}
+
+}  // namespace
+
+Box cover(const Sprite& sprite, double window_height) {
+  if (!shows(sprite)) return {};
+  return around(placement(sprite, window_height), 0, 0, sprite.image_width, sprite.image_height, 1);
+}
+
+Box sheet_box(const Sheet& sheet, double window_height) {
+  const shell::Rect& f = sheet.frame;
+  if (!std::isfinite(f.x + f.y + f.width + f.height)) return {};
+  return {down(f.x), down(window_height - f.y - f.height), up(f.x + f.width),
+          up(window_height - f.y)};
+}
+
+Box whole(const Scene& scene) { return {0, 0, up(scene.size.width), up(scene.size.height)}; }
+
+std::vector<Box> damage(const Scene& before, const Scene& after) {
+  const Box window = whole(after);
+  if (before.size != after.size || before.fill != after.fill || before.shade != after.shade ||
+      before.veil != after.veil) {
+    return window.empty() ? std::vector<Box>{} : std::vector<Box>{window};
+  }
+  const double h = after.size.height;
+  std::vector<Box> boxes;
+  for (const Sprite& old : before.sprites) {
+    const auto now = std::find_if(after.sprites.begin(), after.sprites.end(),
+                                  [&](const Sprite& s) { return s.layer == old.layer; });
+    if (now == after.sprites.end()) {
+      add(boxes, cover(old, h), window);
+    } else if (*now != old) {
+      add(boxes, cover(old, h), window);
+      add(boxes, cover(*now, h), window);
+    }
+  }
+  for (const Sprite& s : after.sprites) {
+    const bool is_new = std::none_of(before.sprites.begin(), before.sprites.end(),
+                                     [&](const Sprite& old) { return old.layer == s.layer; });
+    if (is_new) add(boxes, cover(s, h), window);
+  }
+  return boxes;
+}
+
+std::vector<Box> opaque_mask(const std::uint8_t* pixels, std::uint32_t width, std::uint32_t height,
+                             std::size_t stride, std::size_t alpha_at, std::uint32_t band) {
+  std::vector<Box> boxes;
+  std::vector<bool> opaque(width);
+  band = std::max(band, 1u);
+  for (std::uint32_t top = 0; top < height; top += band) {
+    const std::uint32_t bottom = std::min(top + band, height);
+    std::fill(opaque.begin(), opaque.end(), false);
+    for (std::uint32_t y = top; y < bottom; ++y) {
+      const std::uint8_t* row = pixels + stride * y + alpha_at;
+      for (std::uint32_t x = 0; x < width; ++x) {
+        if (row[4 * x] >= 128) opaque[x] = true;
+      }
+    }
+    for (std::uint32_t x = 0; x < width;) {
+      if (!opaque[x]) {
+        ++x;
+        continue;
+      }
+      const std::uint32_t start = x;
+      while (x < width && opaque[x]) ++x;
+      boxes.push_back({static_cast<int>(start), static_cast<int>(top), static_cast<int>(x),
+                       static_cast<int>(bottom)});
+    }
+  }
+  return boxes;
+}
+
+std::vector<Box> opaque_shape(const Scene& scene, const MaskOf& mask_of) {
+  const Box window = whole(scene);
+  const double h = scene.size.height;
+  std::vector<Box> boxes;
+  if (scene.alpha < 0.5f) return boxes;
+  if (scene.fill == shell::WindowFill::Black) {
+    add(boxes, window, window);
+    return boxes;
+  }
+  for (const auto* sheet : {&scene.shade, &scene.veil}) {
+    if (*sheet && (*sheet)->opacity * scene.alpha >= 0.5f)
+      add(boxes, sheet_box(**sheet, h), window);
+  }
+  for (const Sprite& s : scene.sprites) {
+    if (!shows(s) || s.opacity * scene.alpha < 0.5f) continue;
+    const std::vector<Box>* mask = mask_of ? mask_of(s.image) : nullptr;
+    if (!mask) {
+      add(boxes, cover(s, h), window);
+      continue;
+    }
+    const Matrix m = placement(s, h);
+    for (const Box& b : *mask) add(boxes, around(m, b.x0, b.y0, b.x1, b.y1, 0), window);
+  }
+  return boxes;
+}
+
+void to_argb32(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height,
+               std::uint8_t* argb, int stride) {
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint8_t* src = rgba + std::size_t{4} * width * y;
+    std::uint8_t* dst = argb + static_cast<std::size_t>(stride) * y;
+    for (std::uint32_t x = 0; x < width; ++x, src += 4, dst += 4) {
+      const std::uint32_t pixel = std::uint32_t{src[3]} << 24 | std::uint32_t{src[0]} << 16 |
+                                  std::uint32_t{src[1]} << 8 | src[2];
+      std::memcpy(dst, &pixel, sizeof pixel);
+    }
+  }
+}
+
+}  // namespace linux_desktop

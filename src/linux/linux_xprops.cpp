@@ -1,0 +1,74 @@
+#include "linux/linux_xprops.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+
+namespace linux_desktop {
+
+ErrorTrap::ErrorTrap(Display* display) : gdk_display_(gdk_x11_lookup_xdisplay(display)) {
+  if (gdk_display_) gdk_x11_display_error_trap_push(static_cast<GdkDisplay*>(gdk_display_));
+}
+
+ErrorTrap::~ErrorTrap() {
+  if (gdk_display_) gdk_x11_display_error_trap_pop_ignored(static_cast<GdkDisplay*>(gdk_display_));
+}
+
+Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+namespace {
+
+// The raw property: its type, format, item count and data (freed by the caller with XFree).
+struct Raw {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned char* data = nullptr;
+};
+
+Raw get(Display* display, Window window, Atom property, Atom type) {
+  Raw raw;
+  unsigned long after = 0;
+  // Up to 64 Ki items: more than any property read here holds.
+  if (XGetWindowProperty(display, window, property, 0, 65536, False, type, &raw.type, &raw.format,
+                         &raw.count, &after, &raw.data) != Success) {
+    return {};
+  }
+  return raw;
+}
+
+}  // namespace
+
+std::vector<long> longs(Display* display, Window window, Atom property, Atom type) {
+  Raw raw = get(display, window, property, type);
+  std::vector<long> values;
+  if (raw.data && raw.type == type && raw.format == 32) {
+    const auto* items = reinterpret_cast<const long*>(raw.data);
+    values.assign(items, items + raw.count);
+  }
+  if (raw.data) XFree(raw.data);
+  return values;
+}
+
+std::vector<std::uint8_t> bytes(Display* display, Window window, Atom property) {
+  Raw raw = get(display, window, property, AnyPropertyType);
+  std::vector<std::uint8_t> values;
+  if (raw.data && raw.format == 8) values.assign(raw.data, raw.data + raw.count);
+  if (raw.data) XFree(raw.data);
+  return values;
+}
+
+std::optional<long> first_long(Display* display, Window window, Atom property, Atom type) {
+  const std::vector<long> values = longs(display, window, property, type);
+  if (values.empty()) return std::nullopt;
+  return values.front();
+}
+
+bool has_atom(Display* display, Window window, Atom property, Atom value) {
+  const std::vector<long> atoms = longs(display, window, property, XA_ATOM);
+  return std::find(atoms.begin(), atoms.end(), static_cast<long>(value)) != atoms.end();
+}
+
+}  // namespace linux_desktop
