@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "art/curves.hpp"
 #include "art/head.hpp"
 
 namespace art {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "art/geometry.hpp"
+#include "art/pen.hpp"
 #include "stage/picture.hpp"
 #include "stage/pose.hpp"
 

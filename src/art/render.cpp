@@ -6,13 +6,11 @@
 
 #include "art/arms.hpp"
 #include "art/body.hpp"
-#include "art/canvas.hpp"
 #include "art/figure.hpp"
 #include "art/head.hpp"
 #include "art/outline.hpp"
 #include "art/palette.hpp"
 #include "art/pen.hpp"
-#include "art/stop.hpp"
 #include "props/props.hpp"
 
 namespace art {

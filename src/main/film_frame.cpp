@@ -42,9 +42,9 @@ void draw_frame(cairo_t* cr, std::span<const stage::Sprite> sprites, PictureCach
                 Sky sky) {
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   if (sky == Sky::Night) {
-    fill_rgb(cr, 0, 0, 0);
+    pen::fill_rgb(cr, 0, 0, 0);
   } else {
-    fill_rgb(cr, 214, 222, 230);
+    pen::fill_rgb(cr, 214, 222, 230);
   }
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   if (sky == Sky::Day) draw_windows(cr);

@@ -32,12 +32,12 @@ PictureCache::Entry& PictureCache::entry(const stage::Picture& picture) {
   auto it = entries_.find(picture);
   if (it != entries_.end()) return it->second;
   if (const stage::BearPicture* bear = picture.bear()) {
-    Entry e{CairoImage(art::render(*bear, bear_pixels_), &memory_), std::nullopt, kBearAnchorX,
+    Entry e{pen::CairoImage(art::render(*bear, bear_pixels_), &memory_), std::nullopt, kBearAnchorX,
             kBearAnchorY};
     return entries_.emplace(picture, std::move(e)).first->second;
   }
   const stage::PropBox box = stage::box(*picture.prop());
-  Entry e{CairoImage(props::render(*picture.prop(), prop_scale_), &memory_), std::nullopt,
+  Entry e{pen::CairoImage(props::render(*picture.prop(), prop_scale_), &memory_), std::nullopt,
           box.anchor_x, box.anchor_y};
   return entries_.emplace(picture, std::move(e)).first->second;
 }

@@ -9,6 +9,7 @@
 
 #include "main/cairo_image.hpp"
 #include "main/populated_memory.hpp"
+#include "pen/image.hpp"
 #include "stage/picture.hpp"
 
 namespace tools {
@@ -39,8 +40,8 @@ class PictureCache {
 
  private:
   struct Entry {
-    CairoImage plain;
-    std::optional<CairoImage> mirrored;
+    pen::CairoImage plain;
+    std::optional<pen::CairoImage> mirrored;
     double anchor_x, anchor_y;
   };
   Entry& entry(const stage::Picture& picture);

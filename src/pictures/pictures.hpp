@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "art/pixels.hpp"
+#include "pen/pixels.hpp"
 #include "stage/picture.hpp"
 
 namespace pictures {
@@ -30,7 +30,7 @@ struct RenderSize {
 };
 
 // The whole picture, transparent around the drawing.
-art::Pixels render(const stage::Picture& picture, RenderSize size);
+pen::Pixels render(const stage::Picture& picture, RenderSize size);
 
 // Where the visible part lies, as fractions of the whole picture's width and height.
 struct Crop {
@@ -41,10 +41,10 @@ struct Crop {
 // A picture cut to the bounding box of its pixels whose alpha is not 0; a picture with none is
 // cut to its top-left pixel.
 struct Cut {
-  art::Pixels pixels;
+  pen::Pixels pixels;
   Crop crop;
   std::uint32_t left = 0, top = 0;  // the cut's top-left corner in the whole picture, in pixels
 };
-Cut cut(const art::Pixels& whole);
+Cut cut(const pen::Pixels& whole);
 
 }  // namespace pictures

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "art/pen.hpp"
+
 namespace art {
 namespace {
 

@@ -6,8 +6,9 @@
 
 #include <vector>
 
+#include "../pen/probe.hpp"
 #include "art/palette.hpp"
-#include "probe.hpp"
+#include "art/pen.hpp"
 #include "props/colours.hpp"
 
 namespace art {
@@ -41,9 +42,10 @@ TEST(Render, BufferSizeFollowsTheHeight) {
 TEST(Render, BearStandsOnTheFootLineAtTheCentre) {
   const Pixels p = render(bear(PoseCode::Walk, 0), 226);  // one pixel per unit
   const Palette palette = palette_for(false);
-  EXPECT_TRUE(testing::shows(p, 105 + 20, 140 + 14, palette.fur_pale));  // belly on the centre line
-  EXPECT_EQ(pixel_at(p, 80 + 20, 198 + 14)[3], 255);                     // a foot
-  EXPECT_EQ(pixel_at(p, 80 + 20, 208 + 14)[3], 0);                       // below the feet
+  // The belly on the centre line, a foot, and nothing below the feet.
+  EXPECT_TRUE(pen::testing::shows(p, 105 + 20, 140 + 14, palette.fur_pale));
+  EXPECT_EQ(pixel_at(p, 80 + 20, 198 + 14)[3], 255);
+  EXPECT_EQ(pixel_at(p, 80 + 20, 208 + 14)[3], 0);
   EXPECT_EQ(pixel_at(p, 2, 2)[3], 0);
 }
 
@@ -68,18 +70,18 @@ TEST(Render, LevelZeroDrawsEveryStandingFrontPoseAsTheNeutralBear) {
 
 TEST(Render, BackViewsShowNoFace) {
   const Colour ink = palette_for(false).ink;
-  EXPECT_GT(testing::count_showing(render(bear(PoseCode::Walk), 226), ink), 50);
+  EXPECT_GT(pen::testing::count_showing(render(bear(PoseCode::Walk), 226), ink), 50);
   for (PoseCode code : {PoseCode::Wiggle, PoseCode::WalkAway}) {
     for (bool little : {false, true}) {
-      EXPECT_EQ(testing::count_showing(render(bear(code, 10, 5, little), 226), ink), 0);
+      EXPECT_EQ(pen::testing::count_showing(render(bear(code, 10, 5, little), 226), ink), 0);
     }
   }
 }
 
 TEST(Render, OnlyTheLittleBearWearsTheBow) {
   for (PoseCode code : {PoseCode::Walk, PoseCode::Hug, PoseCode::WalkAway}) {
-    EXPECT_GT(testing::count_showing(render(bear(code, 10, 0, true), 226), kBowFill), 20);
-    EXPECT_EQ(testing::count_showing(render(bear(code, 10, 0, false), 226), kBowFill), 0);
+    EXPECT_GT(pen::testing::count_showing(render(bear(code, 10, 0, true), 226), kBowFill), 20);
+    EXPECT_EQ(pen::testing::count_showing(render(bear(code, 10, 0, false), 226), kBowFill), 0);
   }
 }
 
@@ -89,8 +91,8 @@ TEST(Render, EatingBearHoldsItsSnackUntilTheLastBite) {
                   226);
   };
   const Colour candy = props::candy_colours(1).main;
-  EXPECT_GT(testing::count_showing(eat(0), candy), 20);
-  EXPECT_EQ(testing::count_showing(eat(40), candy), 0);
+  EXPECT_GT(pen::testing::count_showing(eat(0), candy), 20);
+  EXPECT_EQ(pen::testing::count_showing(eat(40), candy), 0);
 }
 
 TEST(RenderDeath, ImpossibleBufferStops) {
