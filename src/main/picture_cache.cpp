@@ -8,14 +8,6 @@
 
 namespace tools {
 
-namespace {
-
-// A bear picture's feet: 217 of the 226 units down the image.
-constexpr double kBearAnchorX = 0.5;
-constexpr double kBearAnchorY = 217.0 / 226.0;
-
-}  // namespace
-
 std::uint32_t film_bear_pixels(double bear_height) {
   const float k = static_cast<float>(bear_height / 226);
   const double h = std::round(static_cast<double>(k * 2.0f * 226.0f));  // halves away from zero
@@ -32,11 +24,11 @@ PictureCache::Entry& PictureCache::entry(const stage::Picture& picture) {
   auto it = entries_.find(picture);
   if (it != entries_.end()) return it->second;
   if (const stage::BearPicture* bear = picture.bear()) {
-    Entry e{pen::CairoImage(art::render(*bear, bear_pixels_), &memory_), std::nullopt, kBearAnchorX,
-            kBearAnchorY};
+    Entry e{pen::CairoImage(art::render(*bear, bear_pixels_), &memory_), std::nullopt,
+            stage::kBearBox.anchor_x, stage::kBearBox.anchor_y};
     return entries_.emplace(picture, std::move(e)).first->second;
   }
-  const stage::PropBox box = stage::box(*picture.prop());
+  const stage::Box box = stage::box(*picture.prop());
   Entry e{pen::CairoImage(props::render(*picture.prop(), prop_scale_), &memory_), std::nullopt,
           box.anchor_x, box.anchor_y};
   return entries_.emplace(picture, std::move(e)).first->second;

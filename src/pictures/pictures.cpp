@@ -9,12 +9,6 @@
 
 namespace pictures {
 
-Box box_of(const stage::Picture& picture) {
-  if (picture.bear()) return {kBearBoxWidth, kBearBoxHeight, kBearAnchorX, kBearAnchorY};
-  const stage::PropBox b = stage::box(*picture.prop());
-  return {b.width, b.height, b.anchor_x, b.anchor_y};
-}
-
 pen::Pixels render(const stage::Picture& picture, RenderSize size) {
   if (const stage::BearPicture* bear = picture.bear()) return art::render(*bear, size.bear_pixels);
   return props::render(*picture.prop(), size.prop_scale);

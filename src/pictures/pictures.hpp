@@ -9,19 +9,10 @@
 
 namespace pictures {
 
-// The bear's design box in units (the extent of every bear picture) and the point of it, as
-// fractions from its left and top, that stands on the sprite's position: between the feet.
-inline constexpr double kBearBoxWidth = 250;
-inline constexpr double kBearBoxHeight = 226;
-inline constexpr double kBearAnchorX = 0.5;
-inline constexpr double kBearAnchorY = 217.0 / 226.0;
-
-// A picture's box in design units and its anchor as fractions from the box's left and top.
-struct Box {
-  double width = 0, height = 0;
-  double anchor_x = 0, anchor_y = 0;
-};
-Box box_of(const stage::Picture& picture);
+// A picture's box in design units and its anchor as fractions from the box's left and top: the
+// stage's `kBearBox` for every bear, its kind's box for a prop.
+using Box = stage::Box;
+constexpr Box box_of(const stage::Picture& picture) { return stage::box(picture); }
 
 // How big to render: bears by their height in pixels, props by pixels per unit.
 struct RenderSize {

@@ -114,7 +114,7 @@ void glow(const Pen& pen, const Affine& at) {
     pen.fill(pen::circle({0, 0}, r), pen::with_alpha(kGlow, alpha), at);
 }
 
-void draw(const Pen& pen, stage::PropKind kind, const stage::PropBox& box) {
+void draw(const Pen& pen, stage::PropKind kind, const stage::Box& box) {
   const auto w = static_cast<float>(box.width), h = static_cast<float>(box.height);
   const Affine centre = Affine().translate(w / 2, h / 2);
   const Affine ground = Affine().translate(w / 2, 0.97f * h);
@@ -143,7 +143,7 @@ void draw(const Pen& pen, stage::PropKind kind, const stage::PropBox& box) {
 }  // namespace
 
 pen::Extent extent(stage::PropKind kind, float scale) {
-  const stage::PropBox box = stage::box(kind);
+  const stage::Box box = stage::box(kind);
   return {pixels_for(scale, box.width), pixels_for(scale, box.height)};
 }
 

@@ -16,7 +16,7 @@ struct Leg {
 };
 
 double leg_seconds(const Leg& leg, double s, double pace) {
-  const double speed = 0.6 * 226 * s * std::fmax((leg.from.size + leg.to.size) / 2, 0.6);
+  const double speed = 0.6 * kBearUnits * s * std::fmax((leg.from.size + leg.to.size) / 2, 0.6);
   const double walk = std::hypot(leg.to.x - leg.from.x, leg.to.y - leg.from.y) / speed;
   const double grow = 3.4 * std::abs(std::log(leg.to.size / leg.from.size));
   return std::fmax(std::fmax(walk, grow) / pace, 0.0);

@@ -1,12 +1,12 @@
 // The visible top edges of windows on which a bear can stand.
 
-#include "stage/ledge.hpp"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "stage/ledge.hpp"
 
 namespace stage {
 
@@ -17,9 +17,8 @@ void PrintTo(const Ledge& l, std::ostream* os) {
 
 namespace {
 
-// The width and room the shell asks for with a stage of scale 1.
-const double kWidth = 140 * 0.35;
-const double kRoom = 206 * 0.35;
+// The room above an edge that the smallest bear of a stage of scale 1 needs.
+const double kRoom = kLedgeRoomUnits * kSmallestLedgeSize;
 const Area kScreen{0, 0, 1280, 720};
 
 struct Case {
@@ -73,7 +72,7 @@ TEST(Ledges, Table) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ledges(c.windows, c.area, kWidth, kRoom), c.expected);
+    EXPECT_EQ(bear_ledges(c.windows, c.area, 1), c.expected);
   }
 }
 

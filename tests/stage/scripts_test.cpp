@@ -146,11 +146,11 @@ TEST(Scripts, FarSpotIsFarWhenItCanBe) {
 TEST(Scripts, LittleBearComesInAtTheNearSideAndStopsBesideTheBigOne) {
   const Stage st = stage_at(1100, 200);
   const auto [beats, spot] = st.little_bear_arrives(1100, 200);
-  EXPECT_EQ(std::get<LittleIn>(beats[0]).at.x, 1280 - 92 * 0.84);
+  EXPECT_EQ(std::get<LittleIn>(beats[0]).at.x, 1280 - kBearHalfWidth * kLittleSize);
   // No room on the right: it stops on the big bear's left.
   EXPECT_NEAR(spot.x, 1100 - 170, 1e-9);
   const Script out = st.little_bear_leaves(spot, 1100);
-  EXPECT_EQ(std::get<Move>(out[3]).little->x, 1280 - 92 * 0.84);
+  EXPECT_EQ(std::get<Move>(out[3]).little->x, 1280 - kBearHalfWidth * kLittleSize);
 }
 
 }  // namespace

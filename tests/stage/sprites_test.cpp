@@ -19,11 +19,12 @@ TEST(Sprites, ABearOnTheGroundHasItsShadowBehindIt) {
   const auto sprites = st.sprites();
   ASSERT_EQ(sprites.size(), 2u);
   EXPECT_EQ(sprites[0].picture, Picture(PropKind(PropCode::Shadow)));
-  EXPECT_EQ(bear_of(sprites[1]), (BearPicture{.little = false, .pose = PoseCode::Walk, .level = 10, .frame = 0}));
+  EXPECT_EQ(bear_of(sprites[1]),
+            (BearPicture{.little = false, .pose = PoseCode::Walk, .level = 10, .frame = 0}));
 
   st.ledge = Ledge{.left = 0, .top = 200, .lo = 0, .hi = 900, .window = 1};
   EXPECT_EQ(st.sprites().size(), 1u) << "no shadow on a ledge";
-  st.little = Bear{.x = 700, .y = 200, .size = 0.84, .alpha = 1, .little = true};
+  st.little = Bear{.x = 700, .y = 200, .size = kLittleSize, .alpha = 1, .little = true};
   EXPECT_EQ(st.sprites().size(), 3u) << "the little bear always has one";
 
   st.big.alpha = 0;
@@ -80,11 +81,12 @@ TEST(Sprites, FramesAndLevels) {
 
 TEST(Sprites, DrawingOrderBackToFront) {
   Stage st = stage_at(600, 200);
-  st.little = Bear{.x = 640, .y = 200, .size = 0.84, .alpha = 1, .little = true};
+  st.little = Bear{.x = 640, .y = 200, .size = kLittleSize, .alpha = 1, .little = true};
   st.fireflies = {Firefly{.x = 10, .y = 10, .phase = 0.5}};
   st.glow = 1;
   const auto resting = [](PropKind kind, double y, std::uint32_t id, std::uint8_t layer) {
-    return Prop{.from = {600, y}, .to = {600, y}, .scale = 1, .id = id, .kind = kind, .layer = layer};
+    return Prop{
+        .from = {600, y}, .to = {600, y}, .scale = 1, .id = id, .kind = kind, .layer = layer};
   };
   st.props = {
       resting(PropKind::bubble(false), 400, 0, 1),
@@ -110,7 +112,8 @@ TEST(Sprites, DrawingOrderBackToFront) {
   EXPECT_EQ(order, expected);
 
   st.fade = 0;
-  for (const Sprite& s : st.sprites()) EXPECT_FALSE(s.picture.prop()) << "props fade with the stage";
+  for (const Sprite& s : st.sprites())
+    EXPECT_FALSE(s.picture.prop()) << "props fade with the stage";
 }
 
 TEST(Pictures, EqualWhenTheyDrawTheSameAndHashAsKeys) {

@@ -39,13 +39,13 @@ TEST(Stage, BearIsPlacedInsideItsBoundsAndTheLowerBoundWinsOnANarrowArea) {
   Rng rng{3};
   for (int i = 0; i < 50; ++i) {
     const Stage st = Stage::create(kScreen, true, std::nullopt, rng, 226);
-    EXPECT_GE(st.big.x, 92);
-    EXPECT_LE(st.big.x, 1280 - 92);
-    EXPECT_GE(st.big.y, 10);
-    EXPECT_LE(st.big.y, 720 - 206);
+    EXPECT_GE(st.big.x, kBearHalfWidth);
+    EXPECT_LE(st.big.x, 1280 - kBearHalfWidth);
+    EXPECT_GE(st.big.y, kBearBelow);
+    EXPECT_LE(st.big.y, 720 - kBearAbove);
   }
   const Stage narrow = Stage::create(Area{100, 0, 250, 720}, true, std::nullopt, rng, 226);
-  EXPECT_EQ(narrow.big.x, 100 + 92);
+  EXPECT_EQ(narrow.big.x, 100 + kBearHalfWidth);
 }
 
 TEST(Stage, PlayIsIgnoredWhileLeaving) {
@@ -114,7 +114,7 @@ TEST(Stage, SameSeedSameSprites) {
     Stage a = Stage::create(kScreen, true, std::nullopt, rng_a, 180);
     Stage b = Stage::create(kScreen, true, std::nullopt, rng_b, 180);
     const std::vector<WindowRect> windows{{700, 1160, 330, 60, 1}, {120, 620, 590, 150, 2}};
-    a.ledges = b.ledges = ledges(windows, kScreen, 49 * a.scale, 72.1 * a.scale);
+    a.ledges = b.ledges = bear_ledges(windows, kScreen, a.scale);
     a.play(info.show, rng_a);
     b.play(info.show, rng_b);
     for (int i = 0; i < 3000; ++i) {

@@ -1,4 +1,5 @@
-// Stepping: the time limit, Moves, Acts and their turns, cues, riding a window, the bag, going home.
+// Stepping: the time limit, Moves, Acts and their turns, cues, riding a window, the bag, going
+// home.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ Stage scripted(std::vector<Beat> beats, double x = 600, double y = 200) {
   Stage st = stage_at(x, y);
   st.script.assign(beats.begin(), beats.end());
   st.show = Show::Wave;
-  st.beat_start = {Spot{st.big.x, st.big.y, st.big.size}, Spot{0, 0, 0.84}};
+  st.beat_start = {Spot{st.big.x, st.big.y, st.big.size}, Spot{0, 0, kLittleSize}};
   return st;
 }
 
@@ -90,10 +91,10 @@ TEST(Step, AnActTurnsFirstThenEasesInAndOut) {
 
 TEST(Step, CuesFireInListOrderWhenTheirTimeComes) {
   Rng rng{1};
-  Stage st = scripted({Act{.seconds = 2,
-                           .big = PoseCode::Roar,
-                           .cues = {Cue::bubble(0), Cue::hearts(0, Who::Big),
-                                    Cue::of(1.0, Effect::Dig)}}});
+  Stage st = scripted(
+      {Act{.seconds = 2,
+           .big = PoseCode::Roar,
+           .cues = {Cue::bubble(0), Cue::hearts(0, Who::Big), Cue::of(1.0, Effect::Dig)}}});
   st.step(rng, 0.04);
   ASSERT_EQ(st.props.size(), 2u);
   EXPECT_EQ(st.props[0].kind, PropKind::bubble(false));
@@ -153,7 +154,8 @@ std::vector<Show> shows_chosen(Stage& st, Rng& rng, double seconds, bool& repeat
 }
 
 TEST(Step, TheBagKeepsLeadShowsToTheLeadAndNeverRepeatsAShow) {
-  const std::vector<Ledge> ledges{Ledge{.left = 300, .top = 300, .lo = 300, .hi = 800, .window = 1}};
+  const std::vector<Ledge> ledges{
+      Ledge{.left = 300, .top = 300, .lo = 300, .hi = 800, .window = 1}};
   struct Case {
     bool lead;
     bool with_ledges;
@@ -169,8 +171,8 @@ TEST(Step, TheBagKeepsLeadShowsToTheLeadAndNeverRepeatsAShow) {
     bool all_kinds = true;
     for (const ShowInfo& info : kShows) {
       const bool seen = std::find(shows.begin(), shows.end(), info.show) != shows.end();
-      const bool allowed = (c.lead || !needs_lead(info.show)) &&
-                           (c.with_ledges || !needs_ledge(info.show));
+      const bool allowed =
+          (c.lead || !needs_lead(info.show)) && (c.with_ledges || !needs_ledge(info.show));
       EXPECT_TRUE(allowed || !seen) << info.name;
       all_kinds = all_kinds && seen == allowed;
     }
@@ -182,14 +184,14 @@ TEST(Step, ALeavingStageRunsToTheNearerSideAndFades) {
   Rng rng{1};
   Stage st = stage_at(1000, 200);
   st.play(Show::Wave, rng);
-  st.little = Bear{.x = 300, .y = 200, .size = 0.84, .little = true};
+  st.little = Bear{.x = 300, .y = 200, .size = kLittleSize, .little = true};
   st.leaving = true;
   st.script.clear();
   for (int i = 0; i < 15; ++i) st.step(rng, 0.04);
   EXPECT_NEAR(st.fade, 0, 1e-9);
   for (int i = 0; i < 100; ++i) st.step(rng, 0.04);
-  EXPECT_DOUBLE_EQ(st.big.x, 1280 - 92);
-  EXPECT_DOUBLE_EQ(st.little.x, 92 * 0.84);
+  EXPECT_DOUBLE_EQ(st.big.x, 1280 - kBearHalfWidth);
+  EXPECT_DOUBLE_EQ(st.little.x, kBearHalfWidth * kLittleSize);
   EXPECT_EQ(st.big.y, 200);
 }
 
