@@ -1,6 +1,7 @@
 #include "pen/image.hpp"
 
 #include <cstring>
+#include <utility>
 
 #include "pen/stop.hpp"
 
@@ -15,6 +16,21 @@ CairoImage::CairoImage(const Pixels& pixels, std::pmr::memory_resource* memory)
     : CairoImage(static_cast<int>(pixels.width), static_cast<int>(pixels.height), memory) {
   swap_red_blue(pixels.rgba.data(), bytes_.data(), bytes_.size());
   wrap();
+}
+
+CairoImage& CairoImage::operator=(CairoImage&& other) {
+  if (this == &other) return *this;
+  // A vector moved into one with another memory resource copies the bytes instead of taking
+  // them, so the moved surface would point at the old buffer: the surface is made anew.
+  surface_.reset();
+  bytes_ = std::move(other.bytes_);
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  const bool wrapped = other.surface_ != nullptr;
+  other.surface_.reset();
+  other.bytes_.clear();
+  if (wrapped) wrap();
+  return *this;
 }
 
 CairoImage CairoImage::mirrored() const {

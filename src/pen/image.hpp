@@ -18,6 +18,11 @@ class CairoImage {
  public:
   explicit CairoImage(const Pixels& pixels,
                       std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+  // Moving keeps the buffer, and with it the surface over it.
+  CairoImage(CairoImage&&) noexcept = default;
+  // Takes over the pixels of `other` into this image's own memory, which may come from another
+  // place than the pixels did, and puts the surface over them wherever they now are.
+  CairoImage& operator=(CairoImage&& other);
   // A copy flipped left to right, in memory from the same place.
   CairoImage mirrored() const;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory_resource>
 
 namespace pen {
 namespace {
@@ -33,6 +34,21 @@ TEST(CairoImage, KeepsPremultipliedPixelsInCairosOrderAndMirrors) {
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 3; ++x) EXPECT_EQ(word_at(flipped, x, y), word_at(image, 2 - x, y));
   }
+}
+
+// An image's surface must stay over the pixels the image holds, even when the image is moved
+// into one whose memory comes from elsewhere and the moved-from image is gone.
+TEST(CairoImage, MovedIntoAnImageOfOtherMemoryKeepsShowingItsPixels) {
+  const Pixels red{1, 1, {200, 0, 0, 255}}, blue{2, 1, {0, 0, 90, 255, 0, 0, 90, 255}};
+  std::pmr::unsynchronized_pool_resource pool;
+  CairoImage image(red, &pool);
+  {
+    CairoImage other(blue);
+    image = std::move(other);
+  }
+  EXPECT_EQ(image.width(), 2);
+  EXPECT_EQ(cairo_image_surface_get_width(image.surface()), 2);
+  EXPECT_EQ(word_at(image, 1, 0), 0xff00005au);
 }
 
 }  // namespace
