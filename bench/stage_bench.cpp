@@ -14,7 +14,8 @@ void step_and_sprites_six_stages(benchmark::State& state) {
   stage::Rng rng{11};
   std::vector<stage::Stage> stages;
   for (int i = 0; i < 6; ++i)
-    stages.push_back(stage::Stage::create(screen, i == 0, std::nullopt, rng, 270));
+    stages.push_back(stage::Stage::create(screen, i == 0 ? stage::Lead::Yes : stage::Lead::No,
+                                          std::nullopt, rng, 270));
   const std::vector<stage::WindowRect> windows{{700, 1160, 330, 60, 1}, {120, 620, 590, 150, 2}};
   stages[0].ledges = stage::bear_ledges(windows, screen, stages[0].scale);
   // Warm up into the middle of the shows, where props and the little bear are about.

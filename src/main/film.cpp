@@ -18,7 +18,8 @@ constexpr int kMostFrames = 3000;
 
 stage::Stage film_stage(const Options& options, stage::Rng& rng) {
   const double bear_height = options.size * kFilmHeight;
-  stage::Stage st = stage::Stage::create(kFilmScreen, true, std::nullopt, rng, bear_height);
+  stage::Stage st =
+      stage::Stage::create(kFilmScreen, stage::Lead::Yes, std::nullopt, rng, bear_height);
   std::array<stage::WindowRect, kPretendWindows.size()> outlines{};
   for (std::size_t i = 0; i < outlines.size(); ++i) outlines[i] = kPretendWindows[i].outline;
   st.ledges = stage::bear_ledges(outlines, kFilmScreen, st.scale);

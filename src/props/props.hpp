@@ -18,8 +18,8 @@ pen::Extent extent(stage::PropKind kind, float scale);
 // anchor are `stage::box(kind)`. Stops with "prop size" when the image cannot be made.
 pen::Pixels render(stage::PropKind kind, float scale);
 
-// Draws a berry (`berry`) or a candy of colour number `colour` centred on the origin of `t`.
-void snack(const pen::Pen& pen, bool berry, std::uint8_t colour, const pen::Affine& t);
+// Draws the snack, a berry or a candy of its colour, centred on the origin of `t`.
+void snack(const pen::Pen& pen, stage::Snack snack, const pen::Affine& t);
 
 // Draws a soil mound `half_width` units to each side, 6.5 high, its foot on the origin of `t`.
 void soil(const pen::Pen& pen, const pen::Affine& t, float half_width);

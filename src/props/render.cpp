@@ -122,7 +122,7 @@ void draw(const Pen& pen, stage::PropKind kind, const stage::Box& box) {
     case PropCode::Shadow:
       return shadow(pen, centre);
     case PropCode::Snack:
-      return snack(pen, kind.snack.is_berry(), kind.snack.colour, centre);
+      return snack(pen, kind.snack, centre);
     case PropCode::Sprout:
       return sprout(pen, ground);
     case PropCode::Bush:

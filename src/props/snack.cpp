@@ -74,11 +74,11 @@ void candy(const Pen& pen, std::uint8_t colour, const Affine& t) {
 
 }  // namespace
 
-void snack(const Pen& pen, bool is_berry, std::uint8_t colour, const Affine& t) {
-  if (is_berry) {
+void snack(const Pen& pen, stage::Snack snack, const Affine& t) {
+  if (snack.is_berry()) {
     berry(pen, t);
   } else {
-    candy(pen, colour, t);
+    candy(pen, snack.colour, t);
   }
 }
 

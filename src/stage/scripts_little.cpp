@@ -10,6 +10,12 @@ namespace detail {
 
 namespace {
 
+// What the two bears do together at each place they explore, three of these in shuffled order.
+enum class Activity : std::uint8_t { Cheer, Roar, Wiggle, Dance, Hug };
+constexpr std::array<Activity, 5> kActivities{Activity::Cheer, Activity::Roar, Activity::Wiggle,
+                                              Activity::Dance, Activity::Hug};
+static_assert(static_cast<std::size_t>(Activity::Hug) + 1 == kActivities.size());
+
 // Big and little bear side by side, `gap` units either side of the meeting point.
 void pair_up(Writer& w, double xm, double ym, double gap, double d) {
   const double s = w.s();
@@ -73,8 +79,8 @@ void write_explore(Writer& w) {
   const auto [arrival, met] = st.little_bear_arrives(start.x, start.y);
   w.add(arrival);
   const double d = met.x > start.x ? 1 : -1;
-  std::array<int, 5> activities{0, 1, 2, 3, 4};
-  w.rng.shuffle(std::span<int>(activities));
+  std::array<Activity, kActivities.size()> activities = kActivities;
+  w.rng.shuffle(std::span<Activity>(activities));
 
   Point cur = start;
   double bx = 0, by = 0, lx = 0;
@@ -95,20 +101,20 @@ void write_explore(Writer& w) {
     w.face(Who::Big, bx > lx);
     w.face(Who::Little, lx > bx);
     switch (activities[static_cast<std::size_t>(i)]) {
-      case 0:
+      case Activity::Cheer:
         w.act_both(4.0, PoseCode::Cheer, {Cue::sparkles(1.0, Who::Little)});
         break;
-      case 1:
+      case Activity::Roar:
         w.act_both(2.7, PoseCode::Roar, {Cue::bubble(0.8)});
         break;
-      case 2:
+      case Activity::Wiggle:
         w.act_both(3.0, PoseCode::Wiggle);
         break;
-      case 3:
+      case Activity::Dance:
         w.act_both(3.2, PoseCode::Dance,
                    {Cue::hearts(0.6, Who::Big), Cue::hearts(1.2, Who::Little)});
         break;
-      default:
+      case Activity::Hug:
         lx = bx + 92 * d * s;
         w.add(Move{.big = Spot{bx, by, 1}, .little = Spot{lx, by, kLittleSize}, .pace = 1});
         w.act_both(3.4, PoseCode::Hug,

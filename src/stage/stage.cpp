@@ -27,11 +27,11 @@ Point Stage::clamp(double x, double y, double z) const {
   return {std::max(std::min(x, hi.x), lo.x), std::max(std::min(y, hi.y), lo.y)};
 }
 
-Stage Stage::create(const Area& area, bool lead, std::optional<Show> show, Rng& rng,
+Stage Stage::create(const Area& area, Lead lead, std::optional<Show> show, Rng& rng,
                     double height) {
   Stage stage;
   stage.area = area;
-  stage.lead = lead;
+  stage.lead = lead == Lead::Yes;
   stage.scale = height / kBearUnits;
   const double x = area.min_x + rng.unit() * (area.max_x - area.min_x);
   const double y = area.min_y + rng.unit() * (area.max_y - area.min_y);

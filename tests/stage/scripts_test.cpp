@@ -42,7 +42,7 @@ TEST(Scripts, CloserGrowsTheBearByTheAreasHeight) {
   };
   for (const Case c : {Case{400, 400 / 218.36}, Case{1000, 1.9}, Case{200, 1.0}}) {
     Rng rng{4};
-    const Stage st = stage_at(300, 100, true, Area{0, 0, 1280, c.height});
+    const Stage st = stage_at(300, 100, Lead::Yes, Area{0, 0, 1280, c.height});
     const Script script = st.write(Show::Closer, rng);
     const auto& walk = std::get<Move>(script[0]);
     EXPECT_NEAR(walk.big->size, c.size, 1e-12) << c.height;
@@ -102,7 +102,7 @@ TEST(Scripts, CandiesAreSpreadOutAndEatenLastFirst) {
   }
   // On a tiny area no place satisfies the rules; the thirteenth candidate is taken anyway.
   Rng tiny_rng{21};
-  const Stage tiny = stage_at(150, 50, true, Area{0, 0, 300, 300});
+  const Stage tiny = stage_at(150, 50, Lead::Yes, Area{0, 0, 300, 300});
   EXPECT_GT(tiny.write(Show::Candy, tiny_rng).size(), 10u);
 }
 

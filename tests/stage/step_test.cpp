@@ -78,6 +78,16 @@ TEST(Step, AnActTurnsFirstThenEasesInAndOut) {
   EXPECT_NEAR(t, 1.3, 0.03);
   EXPECT_EQ(st.big.pose, Pose(PoseCode::Wiggle)) << "a back pose is kept after its Act";
 
+  // The Act asks the big bear first: while it turns, the little bear is not asked yet.
+  Stage both = scripted(
+      {Act{.seconds = 1.0, .big = PoseCode::Wiggle, .little = PoseCode::Wave}, Act{.seconds = 5}});
+  both.little = Bear{.x = 700, .y = 200, .size = kLittleSize, .alpha = 1, .little = true};
+  both.step(rng, 0.01);
+  EXPECT_EQ(both.little.next_pose, Pose(PoseCode::Walk));
+  while (both.big.turn > 0 || both.big.pose != Pose(PoseCode::Wiggle)) both.step(rng, 0.01);
+  both.step(rng, 0.01);
+  EXPECT_EQ(both.little.next_pose, Pose(PoseCode::Wave));
+
   // A short Act has no middle between its ease-in and ease-out: its clock never runs.
   Stage brief = scripted({Act{.seconds = 0.7, .big = PoseCode::Wave}, Act{.seconds = 5}});
   double top_level = 0;
@@ -157,10 +167,10 @@ TEST(Step, TheBagKeepsLeadShowsToTheLeadAndNeverRepeatsAShow) {
   const std::vector<Ledge> ledges{
       Ledge{.left = 300, .top = 300, .lo = 300, .hi = 800, .window = 1}};
   struct Case {
-    bool lead;
+    Lead lead;
     bool with_ledges;
   };
-  for (const Case c : {Case{false, true}, Case{true, false}, Case{true, true}}) {
+  for (const Case c : {Case{Lead::No, true}, Case{Lead::Yes, false}, Case{Lead::Yes, true}}) {
     Rng rng{77};
     Stage st = Stage::create(kScreen, c.lead, std::nullopt, rng, 180);
     if (c.with_ledges) st.ledges = ledges;
@@ -171,8 +181,8 @@ TEST(Step, TheBagKeepsLeadShowsToTheLeadAndNeverRepeatsAShow) {
     bool all_kinds = true;
     for (const ShowInfo& info : kShows) {
       const bool seen = std::find(shows.begin(), shows.end(), info.show) != shows.end();
-      const bool allowed =
-          (c.lead || !needs_lead(info.show)) && (c.with_ledges || !needs_ledge(info.show));
+      const bool allowed = (c.lead == Lead::Yes || !needs_lead(info.show)) &&
+                           (c.with_ledges || !needs_ledge(info.show));
       EXPECT_TRUE(allowed || !seen) << info.name;
       all_kinds = all_kinds && seen == allowed;
     }
