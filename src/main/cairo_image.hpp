@@ -14,8 +14,6 @@ using pen::Context;
 using pen::context_for;
 using pen::Surface;
 
-enum class Mirror : bool { No, Yes };
-
 // A view of an ARGB32 image for the PNG writer (flushed first).
 png::ImageView view_of(cairo_surface_t* surface);
 

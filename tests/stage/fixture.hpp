@@ -3,11 +3,12 @@
 
 #include <numeric>
 
+#include "main/pretend_screen.hpp"
 #include "stage/stage.hpp"
 
 namespace stage::testing {
 
-inline constexpr Area kScreen{0, 0, 1280, 720};
+inline constexpr Area kScreen = tools::kFilmScreen;
 
 // A stage on the film's pretend screen with a 226-point bear (scale 1), its bear placed at (x, y).
 inline Stage stage_at(double x, double y, Lead lead = Lead::Yes, const Area& area = kScreen) {

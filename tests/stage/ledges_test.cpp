@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture.hpp"
 #include "stage/ledge.hpp"
 
 namespace stage {
@@ -19,7 +20,7 @@ namespace {
 
 // The room above an edge that the smallest bear of a stage of scale 1 needs.
 const double kRoom = kLedgeRoomUnits * kSmallestLedgeSize;
-const Area kScreen{0, 0, 1280, 720};
+using testing::kScreen;
 
 struct Case {
   std::string name;

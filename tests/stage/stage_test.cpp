@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.hpp"
+#include "main/pretend_screen.hpp"
 
 namespace stage {
 namespace {
@@ -113,8 +114,7 @@ TEST(Stage, SameSeedSameSprites) {
     Rng rng_a{42}, rng_b{42};
     Stage a = Stage::create(kScreen, Lead::Yes, std::nullopt, rng_a, 180);
     Stage b = Stage::create(kScreen, Lead::Yes, std::nullopt, rng_b, 180);
-    const std::vector<WindowRect> windows{{700, 1160, 330, 60, 1}, {120, 620, 590, 150, 2}};
-    a.ledges = b.ledges = bear_ledges(windows, kScreen, a.scale);
+    a.ledges = b.ledges = bear_ledges(tools::pretend_outlines(), kScreen, a.scale);
     a.play(info.show, rng_a);
     b.play(info.show, rng_b);
     for (int i = 0; i < 3000; ++i) {
