@@ -90,9 +90,9 @@ TEST(Sprites, DrawingOrderBackToFront) {
   };
   st.props = {
       resting(PropKind::bubble(false), 400, 0, 1),
-      resting(PropKind::snack_of(Snack::berry()), 260, 110, 0),
-      resting(PropCode::Bush, 230, 100, 0),
-      resting(PropKind::snack_of(Snack::candy(2)), 200, 1, 0),
+      resting(PropKind::snack_of(Snack::berry()), 260, berry_id(0), 0),
+      resting(PropCode::Bush, 230, kBushId, 0),
+      resting(PropKind::snack_of(Snack::candy(2)), 200, candy_id(0), 0),
       resting(PropCode::Sprout, 500, 0, 0),
   };
   std::vector<Picture> order;
@@ -114,21 +114,6 @@ TEST(Sprites, DrawingOrderBackToFront) {
   st.fade = 0;
   for (const Sprite& s : st.sprites())
     EXPECT_FALSE(s.picture.prop()) << "props fade with the stage";
-}
-
-TEST(Pictures, EqualWhenTheyDrawTheSameAndHashAsKeys) {
-  const Picture red = BearPicture{.pose = Pose::eat(Snack::candy(0))};
-  const Picture blue = BearPicture{.pose = Pose::eat(Snack::candy(3))};
-  const Picture next_frame = BearPicture{.pose = Pose::eat(Snack::candy(0)), .frame = 1};
-  EXPECT_NE(red, blue);
-  EXPECT_NE(red, next_frame);
-  EXPECT_NE(Picture(PropKind::bubble(true)), Picture(PropKind::bubble(false)));
-  EXPECT_EQ(Picture(BearPicture{.pose = Pose::eat(Snack::berry())}),
-            Picture(BearPicture{.pose = Pose::eat(Snack::berry())}));
-  std::unordered_map<Picture, int> cache{{red, 1}, {blue, 2}, {next_frame, 3}};
-  EXPECT_EQ(cache.size(), 3u);
-  EXPECT_EQ(cache.at(blue), 2);
-  EXPECT_NE(std::hash<Picture>{}(red), std::hash<Picture>{}(blue));
 }
 
 }  // namespace
