@@ -44,9 +44,14 @@ void straighten_row(const std::uint8_t* src, Layout layout, std::uint32_t width,
   } else {
     pen::swap_red_blue(src, dst, std::size_t{width} * 4);
   }
-  unsigned all_alpha = 0xff;
-  for (std::uint32_t x = 0; x < width; ++x) all_alpha &= dst[4 * std::size_t{x} + 3];
-  if (all_alpha == 0xff) return;
+  // A row of opaque pixels needs no division; whole words keep the check vectorised.
+  std::uint32_t all_words = 0xffffffffu;
+  for (std::uint32_t x = 0; x < width; ++x) {
+    std::uint32_t word;
+    std::memcpy(&word, dst + 4 * std::size_t{x}, 4);
+    all_words &= word;
+  }
+  if (all_words >> 24 == 0xff) return;
   const StraightTable& table = straight_table();
   for (std::uint32_t x = 0; x < width; ++x) {
     std::uint8_t* p = dst + 4 * std::size_t{x};
