@@ -1,6 +1,7 @@
 // The whole film, timed three ways in one run:
 //   1. the film as `--film` writes it (our PNG writer, frames compressed on every core);
-//   2. only compressing the same frames with the same encoder on both cores (the floor);
+//   2. only compressing the same frames with the same encoder on as many threads as the film's
+//      writer has workers (the floor);
 //   3. the same film drawn and written with libpng's default settings on one thread (the baseline).
 // Usage: film_bench [FOLDER]. The film is the one `--film` makes without a show: 1500 frames.
 
@@ -20,8 +21,9 @@
 #include "main/cairo_image.hpp"
 #include "main/film.hpp"
 #include "main/film_frame.hpp"
-#include "main/picture_cache.hpp"
+#include "main/film_pictures.hpp"
 #include "main/png.hpp"
+#include "pen/cairo.hpp"
 
 namespace {
 
@@ -46,8 +48,8 @@ std::vector<std::uint32_t> load_frame(const fs::path& file) {
   return pixels;
 }
 
-// Compresses every frame of the folder on two threads; returns the seconds spent compressing.
-double compress_only(const fs::path& folder, int frames, std::size_t& bytes) {
+// Compresses every frame of the folder on `lanes` threads; returns the seconds spent compressing.
+double compress_only(const fs::path& folder, int frames, unsigned lanes, std::size_t& bytes) {
   constexpr int kBatch = 50;
   double spent = 0;
   bytes = 0;
@@ -59,24 +61,26 @@ double compress_only(const fs::path& folder, int frames, std::size_t& bytes) {
       std::snprintf(name, sizeof name, "%04d.png", first + i);
       batch.push_back(load_frame(folder / name));
     }
-    std::size_t sizes[2] = {0, 0};
+    std::vector<std::size_t> sizes(lanes, 0);
     const auto start = Clock::now();
-    auto work = [&](int lane) {
+    auto work = [&](unsigned lane) {
       tools::png::Encoder encoder;
-      for (int i = lane; i < count; i += 2) {
-        const tools::png::ImageView view{.width = tools::kFilmWidth,
-                                         .height = tools::kFilmHeight,
-                                         .stride = 4 * tools::kFilmWidth,
-                                         .data = reinterpret_cast<const std::uint8_t*>(batch[i].data()),
-                                         .layout = tools::png::Layout::CairoArgb32};
+      for (int i = static_cast<int>(lane); i < count; i += static_cast<int>(lanes)) {
+        const tools::png::ImageView view{
+            .width = tools::kFilmWidth,
+            .height = tools::kFilmHeight,
+            .stride = 4 * tools::kFilmWidth,
+            .data = reinterpret_cast<const std::uint8_t*>(batch[i].data()),
+            .layout = tools::png::Layout::CairoArgb32};
         sizes[lane] += encoder.encode(view).size();
       }
     };
-    std::thread other(work, 1);
+    std::vector<std::thread> others;
+    for (unsigned lane = 1; lane < lanes; ++lane) others.emplace_back(work, lane);
     work(0);
-    other.join();
+    for (std::thread& other : others) other.join();
     spent += seconds_since(start);
-    bytes += sizes[0] + sizes[1];
+    for (std::size_t size : sizes) bytes += size;
   }
   return spent;
 }
@@ -86,12 +90,12 @@ double libpng_baseline(const tools::Options& options, int frames, const fs::path
   const auto start = Clock::now();
   stage::Rng rng{tools::kFilmSeed};
   stage::Stage st = tools::film_stage(options, rng);
-  tools::PictureCache pictures(options.size * tools::kFilmHeight);
-  tools::Surface surface = tools::blank_surface(tools::kFilmWidth, tools::kFilmHeight, "film size");
-  tools::Context cr = tools::context_for(surface.get(), "film size");
+  tools::FilmPictures pictures(options.size * tools::kFilmHeight);
+  pen::Surface surface = pen::blank_surface(tools::kFilmWidth, tools::kFilmHeight, "film size");
+  pen::Context cr = pen::context_for(surface.get(), "film size");
   std::vector<std::uint8_t> rgba(4 * tools::kFilmWidth * tools::kFilmHeight);
   for (int n = 0; n < frames; ++n) {
-    tools::draw_frame(cr.get(), st.sprites(), pictures, tools::Sky::Day);
+    tools::draw_frame(cr.get(), st.sprites(), pictures, night::Sky::Day);
     const tools::png::ImageView view = tools::view_of(surface.get());
     for (std::size_t y = 0; y < view.height; ++y) {
       const auto* in = reinterpret_cast<const std::uint32_t*>(view.data + y * view.stride);
@@ -120,15 +124,18 @@ double libpng_baseline(const tools::Options& options, int frames, const fs::path
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "borv-film-bench";
+  const fs::path folder =
+      argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "borv-film-bench";
   fs::remove_all(folder);
   fs::create_directories(folder / "baseline");
 
   tools::Options options;
   options.film = folder / "film";
 
+  // The film's writer compresses on one worker per core; the floor gets as many threads.
+  const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
   auto start = Clock::now();
-  const tools::FilmResult film = tools::run_film(options);
+  const tools::FilmResult film = tools::run_film(options, workers);
   const double film_seconds = seconds_since(start);
   if (film.error) {
     std::fprintf(stderr, "the film failed: %s\n", film.error->c_str());
@@ -136,15 +143,14 @@ int main(int argc, char** argv) {
   }
   const int frames = film.frames;
   std::size_t bytes = 0;
-  const double compress_seconds = compress_only(*options.film, frames, bytes);
+  const double compress_seconds = compress_only(*options.film, frames, workers, bytes);
   const double baseline_seconds = libpng_baseline(options, frames, folder / "baseline");
 
   std::printf("frames                                  %d\n", frames);
-  std::printf("film (draw + compress on %u threads)     %.2f s  (%.1f ms/frame)\n",
-              std::max(1u, std::thread::hardware_concurrency()), film_seconds,
-              1000 * film_seconds / frames);
-  std::printf("only compressing, 2 threads              %.2f s  (%.1f ms/frame, %zu KB/frame)\n",
-              compress_seconds, 1000 * compress_seconds / frames, bytes / frames / 1024);
+  std::printf("film (draw + compress on %u workers)     %.2f s  (%.1f ms/frame)\n", workers,
+              film_seconds, 1000 * film_seconds / frames);
+  std::printf("only compressing, %u threads              %.2f s  (%.1f ms/frame, %zu KB/frame)\n",
+              workers, compress_seconds, 1000 * compress_seconds / frames, bytes / frames / 1024);
   std::printf("libpng defaults, one thread             %.2f s  (%.1f ms/frame)\n", baseline_seconds,
               1000 * baseline_seconds / frames);
   std::printf("film / compressing only                 %.2f  (target at most 1.3)\n",

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "main/pretend_screen.hpp"
 #include "stage/stage.hpp"
 
 namespace {
@@ -13,9 +14,10 @@ void step_and_sprites_six_stages(benchmark::State& state) {
   const stage::Area screen{0, 0, 1920, 1080};
   stage::Rng rng{11};
   std::vector<stage::Stage> stages;
-  for (int i = 0; i < 6; ++i) stages.push_back(stage::Stage::create(screen, i == 0, std::nullopt, rng, 270));
-  const std::vector<stage::WindowRect> windows{{700, 1160, 330, 60, 1}, {120, 620, 590, 150, 2}};
-  stages[0].ledges = stage::ledges(windows, screen, 49 * stages[0].scale, 72.1 * stages[0].scale);
+  for (int i = 0; i < 6; ++i)
+    stages.push_back(stage::Stage::create(screen, i == 0 ? stage::Lead::Yes : stage::Lead::No,
+                                          std::nullopt, rng, 270));
+  stages[0].ledges = stage::bear_ledges(tools::pretend_outlines(), screen, stages[0].scale);
   // Warm up into the middle of the shows, where props and the little bear are about.
   for (int i = 0; i < 600; ++i) {
     for (auto& st : stages) st.step(rng, 1.0 / 60);

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "art/curves.hpp"
+#include "art/mirror.hpp"
 
 namespace art {
 

@@ -5,7 +5,6 @@
 #include "art/body.hpp"
 #include "art/figure.hpp"
 #include "art/palette.hpp"
-#include "art/path.hpp"
 #include "art/pen.hpp"
 
 namespace art {

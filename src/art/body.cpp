@@ -5,7 +5,7 @@
 #include <numbers>
 #include <span>
 
-#include "art/curves.hpp"
+#include "art/mirror.hpp"
 
 namespace art {
 

@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "art/geometry.hpp"
 #include "art/palette.hpp"
-#include "art/path.hpp"
 #include "art/pen.hpp"
 
 namespace art {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "art/curves.hpp"
 #include "art/head.hpp"
 
 namespace art {
@@ -26,8 +25,8 @@ Path arc(Point from, Point via, Point to) {
 }
 
 void cheeks(const Pen& pen, const Palette& palette, const Figure& f, const Affine& layer) {
-  const Colour colour = with_alpha(palette.blush, f.face == 0 ? 0.45f : 0.7f);
-  const float c = f.face == 3 ? 1.25f : 1.0f;
+  const Colour colour = with_alpha(palette.blush, f.face == Expression::Calm ? 0.45f : 0.7f);
+  const float c = f.face == Expression::Chewing ? 1.25f : 1.0f;
   // The cheek on the side the bear looks toward narrows.
   const float left = 5.5f * c * (1 - 0.05f * std::max(-f.look, 0.0f));
   const float right = 5.5f * c * (1 - 0.05f * std::max(f.look, 0.0f));
@@ -62,15 +61,16 @@ void closed_eyes(const Pen& pen, const Palette& palette, const Affine& layer) {
   pen.stroke(p, palette.ink, layer, 2.2f);
 }
 
-void eyes(const Pen& pen, const Palette& palette, std::uint8_t face, const Affine& layer) {
+void eyes(const Pen& pen, const Palette& palette, Expression face, const Affine& layer) {
   switch (face) {
-    case 0:
-    case 3:
+    case Expression::Calm:
+    case Expression::Chewing:
       return open_eyes(pen, palette, layer);
-    case 1:
-    case 2:
+    case Expression::Happy:
+    case Expression::Roaring:
       return smiling_eyes(pen, palette, layer);
-    default:
+    case Expression::Content:
+    case Expression::Cooing:
       return closed_eyes(pen, palette, layer);
   }
 }
@@ -132,15 +132,16 @@ void round_mouth(const Pen& pen, const Palette& palette, float m, const Affine& 
 
 void mouth(const Pen& pen, const Palette& palette, const Figure& f, const Affine& layer) {
   switch (f.face) {
-    case 1:
+    case Expression::Happy:
       return open_smile(pen, palette, layer);
-    case 2:
+    case Expression::Roaring:
       return roaring_mouth(pen, palette, f.mouth, layer);
-    case 3:
+    case Expression::Chewing:
       return chewing_mouth(pen, palette, f.mouth, layer);
-    case 5:
+    case Expression::Cooing:
       return round_mouth(pen, palette, f.mouth, layer);
-    default:
+    case Expression::Calm:
+    case Expression::Content:
       return smile(pen, palette, layer);
   }
 }
@@ -152,7 +153,7 @@ void face(const Pen& pen, const Palette& palette, const Figure& f, const Affine&
   const Affine f1 = layer(0.75f), f2 = layer(1), f3 = layer(1.25f);
   cheeks(pen, palette, f, f1);
   // The jaw drops with a roar.
-  const float d = f.face == 2 ? 2.5f * f.mouth : 0;
+  const float d = f.face == Expression::Roaring ? 2.5f * f.mouth : 0;
   pen.fill(ellipse({0, 12.5f + d}, 16.6f, 14.9f + d), palette.fur_pale, f2);
   eyes(pen, palette, f.face, f1);
   nose(pen, palette, f3);

@@ -33,7 +33,7 @@ Figure figure_of(const stage::BearPicture& picture) {
                    &f.tilt, &f.look}) {
     *v *= k;
   }
-  if (!(k > 0.4f)) f.face = 0;
+  if (!(k > 0.4f)) f.face = Expression::Calm;
   for (std::optional<PosedArm>* arm : {&f.left_arm, &f.right_arm}) {
     if (!(k > 0)) {
       arm->reset();

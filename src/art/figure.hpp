@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "art/geometry.hpp"
+#include "art/pen.hpp"
 #include "stage/picture.hpp"
 #include "stage/pose.hpp"
 
@@ -19,6 +19,16 @@ struct PosedArm {
   Point paw;       // end of the curve, the paw's centre
   float pads = 0;  // paw pads drawn at this scale when above 0.02
   friend constexpr bool operator==(const PosedArm&, const PosedArm&) = default;
+};
+
+// The face's six expressions.
+enum class Expression : std::uint8_t {
+  Calm,     // open eyes, smile, faint cheeks
+  Happy,    // smiling eyes, open smile with the tongue out
+  Roaring,  // smiling eyes, the mouth wide open with tongue and fangs
+  Chewing,  // open eyes, a chewing mouth, fuller cheeks
+  Content,  // closed eyes, smile
+  Cooing,   // closed eyes, a small round mouth
 };
 
 struct Figure {
@@ -35,7 +45,7 @@ struct Figure {
   float tilt = 0;                       // of the head, degrees
   float look = 0;                       // sideways shift of the face features
   float mouth = 0;                      // how far the mouth is open, 0 to 1
-  std::uint8_t face = 1;                // expression 0 to 5
+  Expression face = Expression::Happy;
   friend bool operator==(const Figure&, const Figure&) = default;
 };
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "art/curves.hpp"
+#include "art/mirror.hpp"
 
 namespace art {
 

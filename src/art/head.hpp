@@ -3,7 +3,6 @@
 // little bear's bow. The face turns with `look` by shifting its features in layers.
 
 #include "art/figure.hpp"
-#include "art/geometry.hpp"
 #include "art/palette.hpp"
 #include "art/pen.hpp"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "art/body.hpp"
-#include "art/curves.hpp"
+#include "art/mirror.hpp"
 
 namespace art {
 

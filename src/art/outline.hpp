@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "art/geometry.hpp"
 #include "art/palette.hpp"
 #include "art/pen.hpp"
 

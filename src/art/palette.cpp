@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "art/stop.hpp"
+#include "art/pen.hpp"
 
 namespace art {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "art/stop.hpp"
+#include "art/palette.hpp"
 
 namespace art {
 
@@ -17,15 +17,6 @@ Gradient bear_fur(const Palette& palette) {
           .end_colour = palette.fur_main};
 }
 
-Pen::Pen(Canvas& canvas_, Affine to_pixels_) : canvas(canvas_), to_pixels(to_pixels_) {
-  cairo_t* cr = canvas.context();
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_miter_limit(cr, 4);
-}
-
 namespace {
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -35,20 +26,16 @@ bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 // Verbs and points agree, every point is finite and the path starts with a move.
 bool valid(const Path& path) {
   std::size_t need = 0;
-  for (Verb v : path.verbs) need += static_cast<std::size_t>(points_of(v));
+  for (pen::Verb v : path.verbs) need += static_cast<std::size_t>(pen::points_of(v));
   if (need != path.points.size()) return false;
-  if (!path.verbs.empty() && path.verbs.front() != Verb::Move) return false;
+  if (!path.verbs.empty() && path.verbs.front() != pen::Verb::Move) return false;
   return std::all_of(path.points.begin(), path.points.end(), finite);
 }
 
 }  // namespace
 
 Path Pen::place(const Path& path, const Affine& transform) const {
-  Path out = path;
-  for (Point& p : out.points) {
-    p = transform.apply(p);
-    if (!finite(p)) stop("finite path");
-  }
+  Path out = pen::Pen::place(path, transform);
   if (sway == 0 && lean.is_identity()) return out;
   for (Point& p : out.points) {
     const Point m = lean.apply(p);
@@ -67,96 +54,8 @@ Path Pen::place(const Path& path, const Affine& transform) const {
   return out;
 }
 
-namespace {
-
-void add_path(cairo_t* cr, const Path& path) {
-  cairo_new_path(cr);
-  std::size_t i = 0;
-  Point current;
-  for (Verb verb : path.verbs) {
-    const Point* p = path.points.data() + i;
-    switch (verb) {
-      case Verb::Move:
-        cairo_move_to(cr, p[0].x, p[0].y);
-        current = p[0];
-        break;
-      case Verb::Line:
-        cairo_line_to(cr, p[0].x, p[0].y);
-        current = p[0];
-        break;
-      case Verb::Quad: {
-        // Cairo has no quadratic verb; the same curve as a cubic (degree elevation).
-        const Point c1 = current + (p[0] - current) * (2.0f / 3.0f);
-        const Point c2 = p[1] + (p[0] - p[1]) * (2.0f / 3.0f);
-        cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, p[1].x, p[1].y);
-        current = p[1];
-        break;
-      }
-      case Verb::Cubic:
-        cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
-        current = p[2];
-        break;
-      case Verb::Close:
-        cairo_close_path(cr);
-        break;
-    }
-    i += static_cast<std::size_t>(points_of(verb));
-  }
-}
-
-void set_colour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
-
-void set_gradient(cairo_t* cr, const Gradient& g) {
-  cairo_pattern_t* pattern =
-      cairo_pattern_create_radial(g.start_centre.x, g.start_centre.y, g.start_radius,
-                                  g.end_centre.x, g.end_centre.y, g.end_radius);
-  const Colour a = g.start_colour, b = g.end_colour;
-  cairo_pattern_add_color_stop_rgba(pattern, 0, a.r, a.g, a.b, a.a);
-  cairo_pattern_add_color_stop_rgba(pattern, 1, b.r, b.g, b.b, b.a);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) stop("fur gradient");
-  cairo_set_source(cr, pattern);
-  cairo_pattern_destroy(pattern);
-}
-
-constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND,
-                                      CAIRO_LINE_CAP_SQUARE};
-
-}  // namespace
-
-void Pen::set_up(const Path& placed, const Paint& paint) const {
-  cairo_t* cr = canvas.context();
-  // Paths and paints are given in picture space; the matrix is in place before either is set.
-  cairo_set_matrix(cr, &to_pixels.matrix());
-  add_path(cr, placed);
-  if (const Colour* c = std::get_if<Colour>(&paint)) {
-    set_colour(cr, *c);
-  } else {
-    set_gradient(cr, std::get<Gradient>(paint));
-  }
-}
-
-void Pen::fill(const Path& path, Colour colour, const Affine& transform) const {
-  set_up(place(path, transform), colour);
-  cairo_fill(canvas.context());
-}
-
 void Pen::fur(const Palette& palette, const Path& path, const Affine& transform) const {
-  set_up(place(path, transform), bear_fur(palette));
-  cairo_fill(canvas.context());
-}
-
-void Pen::line(const Path& path, const Paint& paint, Cap cap, const Affine& transform,
-               float width) const {
-  set_up(place(path, transform), paint);
-  cairo_t* cr = canvas.context();
-  cairo_set_line_width(cr, width);
-  cairo_set_line_cap(cr, kCaps[static_cast<int>(cap)]);
-  cairo_stroke(cr);
-}
-
-void Pen::stroke(const Path& path, Colour colour, const Affine& transform, float width) const {
-  line(path, colour, Cap::Round, transform, width);
+  fill(path, bear_fur(palette), transform);
 }
 
 }  // namespace art

@@ -1,62 +1,62 @@
 #pragma once
-// The one drawing object: it maps picture space onto a canvas, bends every shape by the figure's
-// lean and sway (so one set of outline tables serves every pose), and fixes the paint settings
-// once: anti-aliased, source-over, nonzero fills, round joins, miter limit 4.
+// The bear's pen: the pen that bends every shape by the figure's lean and sway, so one set of
+// outline tables serves every pose. The bear's drawing code speaks in the pen library's terms,
+// named here in the art namespace.
 
-#include <cstdint>
-#include <variant>
-
-#include "art/canvas.hpp"
-#include "art/colour.hpp"
-#include "art/geometry.hpp"
-#include "art/palette.hpp"
-#include "art/path.hpp"
+#include "pen/canvas.hpp"
+#include "pen/colour.hpp"
+#include "pen/curves.hpp"
+#include "pen/geometry.hpp"
+#include "pen/path.hpp"
+#include "pen/pen.hpp"
+#include "pen/pixels.hpp"
+#include "pen/stop.hpp"
 
 namespace art {
 
-enum class Cap : std::uint8_t { Butt, Round, Square };
+using pen::Affine;
+using pen::Canvas;
+using pen::Cap;
+using pen::circle;
+using pen::Colour;
+using pen::ellipse;
+using pen::Ends;
+using pen::Extent;
+using pen::Gradient;
+using pen::oval;
+using pen::Paint;
+using pen::Path;
+using pen::pixel_at;
+using pen::Pixels;
+using pen::Point;
+using pen::polyline;
+using pen::rgb8;
+using pen::smooth_closed;
+using pen::smooth_open;
+using pen::stop;
+using pen::to_text;
+using pen::Verb;
+using pen::with_alpha;
 
-// A two-point conical gradient with one stop at each end, padded beyond them.
-struct Gradient {
-  Point start_centre;
-  float start_radius = 0;
-  Point end_centre;
-  float end_radius = 0;
-  Colour start_colour, end_colour;
-};
-
-using Paint = std::variant<Colour, Gradient>;
+struct Palette;
 
 // The fur paint: `fur_glow` at (90, 80) fading to `fur_main` at radius 105, in picture space, so
 // every fur shape of a picture shares one light near the face.
 Gradient bear_fur(const Palette& palette);
 
-struct Pen {
-  Canvas& canvas;
-  Affine to_pixels;    // picture space → canvas pixels, applied to paths and paints alike
+struct Pen : pen::Pen {
   Affine lean;         // the upper body's pose, blended into shapes by height
   float sway = 0;      // sideways shift of the torso band, picture units
   bool rigid = false;  // lean applies to every point in full, sway is ignored
 
   // A pen on `canvas` that does not lean or sway; sets the canvas's paint settings.
-  Pen(Canvas& canvas, Affine to_pixels);
+  Pen(Canvas& canvas, Affine to_pixels) : pen::Pen(canvas, to_pixels) {}
 
   // The path mapped by `transform`, then bent by lean and sway; stops with "finite path" on a
   // non-finite point and "bent path" when the bent path is not valid.
-  Path place(const Path& path, const Affine& transform = {}) const;
-  // Fills the placed path with a solid colour.
-  void fill(const Path& path, Colour colour, const Affine& transform = {}) const;
+  Path place(const Path& path, const Affine& transform = {}) const override;
   // Fills the placed path with the palette's fur gradient.
   void fur(const Palette& palette, const Path& path, const Affine& transform = {}) const;
-  // Strokes the placed path `width` picture units wide with the paint and cap, round joins.
-  void line(const Path& path, const Paint& paint, Cap cap, const Affine& transform,
-            float width) const;
-  // Strokes the placed path in a solid colour with round caps.
-  void stroke(const Path& path, Colour colour, const Affine& transform, float width) const;
-
- private:
-  // Hands the placed path and the paint to Cairo in picture space.
-  void set_up(const Path& placed, const Paint& paint) const;
 };
 
 }  // namespace art

@@ -33,7 +33,7 @@ Figure walk(const Swing& w) {
   f.left_step = 3.5f * std::max(w.s2, 0.0f);
   f.right_step = 3.5f * std::max(-w.s2, 0.0f);
   f.tilt = 1.5f * w.s2;
-  f.face = 0;
+  f.face = Expression::Calm;
   return f;
 }
 
@@ -42,7 +42,8 @@ Figure look(const Swing& w) {
   f.stretch = 0.008f * w.s1;
   f.tilt = 3 + 1.5f * w.s1;
   f.look = 7;
-  f.face = w.phase > 0.88f ? 4 : 0;  // a blink at the end of each breath
+  // A blink at the end of each breath.
+  f.face = w.phase > 0.88f ? Expression::Content : Expression::Calm;
   return f;
 }
 
@@ -74,7 +75,7 @@ Figure roar(const Swing& w) {
   f.stretch = 0.035f * b - 0.06f * wind_up;  // a crouch before the roar, a stretch during it
   f.tilt = 0.8f * shake * b;
   f.mouth = b * (0.94f + 0.06f * shake * b);
-  f.face = b > 0.15f ? 2 : 0;
+  f.face = b > 0.15f ? Expression::Roaring : Expression::Calm;
   return f;
 }
 
@@ -108,7 +109,7 @@ Figure sit(const Swing& w) {
   f.body_angle = 1.5f * w.s1;
   f.tilt = 4 * std::sin(2 * kPi * w.phase - 0.6f);
   f.look = 4 * w.s1;
-  f.face = 0;
+  f.face = Expression::Calm;
   return f;
 }
 
@@ -120,7 +121,7 @@ Figure wiggle(const Swing& w) {
   f.left_step = 3 * std::max(w.s1, 0.0f);
   f.right_step = 3 * std::max(-w.s1, 0.0f);
   f.tilt = 4 * w.s1;
-  f.face = 0;
+  f.face = Expression::Calm;
   return f;
 }
 
@@ -139,7 +140,7 @@ Figure stoop(const Swing& w) {
   f.stretch = -0.07f;
   f.tilt = 5;
   f.look = 8;
-  f.face = 0;
+  f.face = Expression::Calm;
   return f;
 }
 
@@ -149,7 +150,7 @@ Figure reach(const Swing& w) {
   f.body_angle = 4 + w.s1;
   f.tilt = 4;
   f.look = 8;
-  f.face = 0;
+  f.face = Expression::Calm;
   return f;
 }
 
@@ -167,7 +168,10 @@ Figure eat(const Swing& w, stage::Snack snack) {
   f.mouth = bite > 0.3f ? 0.55f * bite : 0.5f + 0.5f * chew;
   f.held_scale = clamp01(1 - 0.28f * after(0.12f) - 0.32f * after(0.38f) - 0.4f * after(0.64f));
   if (f.held_scale > 0.02f) f.held = snack;
-  f.face = phase > 0.86f ? 4 : bite > 0.3f ? 2 : phase > 0.12f ? 3 : 0;
+  f.face = phase > 0.86f   ? Expression::Content
+           : bite > 0.3f   ? Expression::Roaring
+           : phase > 0.12f ? Expression::Chewing
+                           : Expression::Calm;
   return f;
 }
 
@@ -191,7 +195,7 @@ Figure hug(const Swing& w) {
   f.body_angle = 4 + 1.2f * w.s1;
   f.tilt = 7 + 1.5f * w.s1;
   f.look = 8;
-  f.face = 4;
+  f.face = Expression::Content;
   return f;
 }
 
@@ -204,7 +208,7 @@ Figure nuzzle(const Swing& w, bool little) {
   f.look = 8 + 4 * h;
   f.mouth = h;
   f.stretch = little ? 0.09f * h : -0.02f * h;
-  f.face = 5;
+  f.face = Expression::Cooing;
   return f;
 }
 

@@ -6,13 +6,11 @@
 
 #include "art/arms.hpp"
 #include "art/body.hpp"
-#include "art/canvas.hpp"
 #include "art/figure.hpp"
 #include "art/head.hpp"
 #include "art/outline.hpp"
 #include "art/palette.hpp"
 #include "art/pen.hpp"
-#include "art/stop.hpp"
 #include "props/props.hpp"
 
 namespace art {
@@ -45,7 +43,7 @@ void held_snack(const Pen& pen, const Figure& f) {
                 .rotate(-15)
                 .translate(p.x - 9, p.y - 14)
           : Affine().scale(f.held_scale, f.held_scale).rotate(-20).translate(p.x - 7, p.y - 10);
-  props::snack(pen, snack.is_berry(), snack.colour, at);
+  props::snack(pen, snack, at);
 }
 
 void front_view(Pen& pen, const Palette& palette, const Figure& f, float k) {

@@ -18,10 +18,9 @@ constexpr int kMostFrames = 3000;
 
 stage::Stage film_stage(const Options& options, stage::Rng& rng) {
   const double bear_height = options.size * kFilmHeight;
-  stage::Stage st = stage::Stage::create(kFilmScreen, true, std::nullopt, rng, bear_height);
-  std::array<stage::WindowRect, kPretendWindows.size()> outlines{};
-  for (std::size_t i = 0; i < outlines.size(); ++i) outlines[i] = kPretendWindows[i].outline;
-  st.ledges = stage::bear_ledges(outlines, kFilmScreen, st.scale);
+  stage::Stage st =
+      stage::Stage::create(kFilmScreen, stage::Lead::Yes, std::nullopt, rng, bear_height);
+  st.ledges = stage::bear_ledges(pretend_outlines(), kFilmScreen, st.scale);
   if (options.show) st.play(*options.show, rng);
   if (options.dark) stage::set_night(st, true, kFilmScreen, rng);
   return st;
@@ -40,8 +39,8 @@ FilmResult run_film(const Options& options, unsigned workers) {
 
   stage::Rng rng{kFilmSeed};
   stage::Stage st = film_stage(options, rng);
-  PictureCache pictures(options.size * kFilmHeight);
-  const Sky sky = options.dark ? Sky::Night : Sky::Day;
+  FilmPictures pictures(options.size * kFilmHeight);
+  const night::Sky sky = options.dark ? night::Sky::Night : night::Sky::Day;
   FrameWriter writer(folder, workers);
 
   for (int n = 0;;) {

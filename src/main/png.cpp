@@ -3,13 +3,12 @@
 #include <libdeflate.h>
 
 #include <array>
-#include <bit>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "main/whole_file.hpp"
+#include "pen/cairo.hpp"
+#include "pen/stop.hpp"
 
 namespace tools::png {
 namespace {
@@ -17,11 +16,6 @@ namespace {
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr std::uint8_t kColourRgba = 6;
 constexpr std::uint32_t kMaxSide = 0x7fffffff;
-
-[[noreturn]] void broken(const char* what) {
-  std::fprintf(stderr, "%s\n", what);
-  std::abort();
-}
 
 // straight[a][c]: the straight value of premultiplied colour c under alpha a, rounded to nearest;
 // a colour under alpha 0 becomes 0.
@@ -45,25 +39,19 @@ const StraightTable& straight_table() {
 // division only in rows that hold a pixel that is not opaque, which in a film frame are few.
 void straighten_row(const std::uint8_t* src, Layout layout, std::uint32_t width,
                     std::uint8_t* dst) {
-  unsigned all_alpha = 0xff;
   if (layout == Layout::Rgba) {
     std::memcpy(dst, src, std::size_t{width} * 4);
-    for (std::uint32_t x = 0; x < width; ++x) all_alpha &= dst[4 * x + 3];
   } else {
-    // The word 0xAARRGGBB stored as the bytes R, G, B, A is 0xAABBGGRR on a little-endian
-    // machine: red and blue swap places. Whole words keep the loop vectorised.
-    static_assert(std::endian::native == std::endian::little);
-    std::uint32_t all_words = 0xffffffffu;
-    for (std::uint32_t x = 0; x < width; ++x) {
-      std::uint32_t w;
-      std::memcpy(&w, src + 4 * std::size_t{x}, 4);
-      all_words &= w;
-      w = (w & 0xff00ff00u) | ((w >> 16) & 0xffu) | ((w & 0xffu) << 16);
-      std::memcpy(dst + 4 * std::size_t{x}, &w, 4);
-    }
-    all_alpha = all_words >> 24;
+    pen::swap_red_blue(src, dst, std::size_t{width} * 4);
   }
-  if (all_alpha == 0xff) return;
+  // A row of opaque pixels needs no division; whole words keep the check vectorised.
+  std::uint32_t all_words = 0xffffffffu;
+  for (std::uint32_t x = 0; x < width; ++x) {
+    std::uint32_t word;
+    std::memcpy(&word, dst + 4 * std::size_t{x}, 4);
+    all_words &= word;
+  }
+  if (all_words >> 24 == 0xff) return;
   const StraightTable& table = straight_table();
   for (std::uint32_t x = 0; x < width; ++x) {
     std::uint8_t* p = dst + 4 * std::size_t{x};
@@ -98,7 +86,7 @@ void Encoder::FreeCompressor::operator()(libdeflate_compressor* c) const {
 
 Encoder::Encoder(int level, Filter filter)
     : compressor_(libdeflate_alloc_compressor(level)), filter_(filter) {
-  if (!compressor_) broken("png compressor");
+  if (!compressor_) pen::stop("png compressor");
 }
 
 Encoder::~Encoder() = default;
@@ -109,10 +97,10 @@ std::vector<std::uint8_t> Encoder::encode(const ImageView& image) {
   const std::uint32_t w = image.width, h = image.height;
   if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide || image.data == nullptr ||
       image.stride < std::size_t{w} * 4) {
-    broken("png size");
+    pen::stop("png size");
   }
   const std::size_t row_bytes = 1 + std::size_t{w} * 4;
-  if (row_bytes > std::numeric_limits<std::size_t>::max() / h) broken("png size");
+  if (row_bytes > std::numeric_limits<std::size_t>::max() / h) pen::stop("png size");
 
   rows_.resize(row_bytes * h);
   const std::uint8_t filter_byte = filter_ == Filter::Up ? 2 : 0;
@@ -134,7 +122,7 @@ std::vector<std::uint8_t> Encoder::encode(const ImageView& image) {
   packed_.resize(libdeflate_zlib_compress_bound(compressor_.get(), rows_.size()));
   const std::size_t packed_size = libdeflate_zlib_compress(
       compressor_.get(), rows_.data(), rows_.size(), packed_.data(), packed_.size());
-  if (packed_size == 0 || packed_size > kMaxSide) broken("png size");
+  if (packed_size == 0 || packed_size > kMaxSide) pen::stop("png size");
 
   std::vector<std::uint8_t> out;
   out.reserve(kSignature.size() + 25 + 12 + packed_size + 12);

@@ -7,6 +7,7 @@
 #include "main/cairo_image.hpp"
 #include "main/png.hpp"
 #include "main/whole_file.hpp"
+#include "pen/image.hpp"
 
 namespace tools {
 
@@ -53,7 +54,7 @@ void stamp(cairo_t* cr, cairo_surface_t* picture, int x, int y) {
 }
 
 std::optional<std::string> write_sheet(const std::filesystem::path& folder) {
-  std::vector<CairoImage> pictures;
+  std::vector<pen::CairoImage> pictures;
   for (bool little : {false, true}) {
     for (Pose pose : kSheetPoses) {
       pictures.emplace_back(art::render(sheet_picture(little, pose), kPictureHeight));
@@ -64,7 +65,7 @@ std::optional<std::string> write_sheet(const std::filesystem::path& folder) {
   Surface sheet =
       blank_surface(kColumns * w, rows * static_cast<int>(kPictureHeight), "sheet size");
   Context cr = context_for(sheet.get(), "sheet size");
-  fill_rgb(cr.get(), 246, 241, 232);
+  pen::fill_rgb(cr.get(), 246, 241, 232);
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const int col = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
     stamp(cr.get(), pictures[i].surface(), w * col, static_cast<int>(kPictureHeight) * row);
@@ -105,7 +106,7 @@ std::optional<std::string> write_icon(const std::filesystem::path& folder) {
 
   const stage::BearPicture walking{
       .little = false, .pose = PoseCode::Walk, .level = 10, .frame = 0};
-  const CairoImage bear(art::render(walking, kIconBearHeight));
+  const pen::CairoImage bear(art::render(walking, kIconBearHeight));
   // Only the part of the bear inside the rounded square shows.
   stamp(cr.get(), bear.surface(), (kIconSize - bear.width()) / 2, 20);
   cairo_mask_surface(cr.get(), mask.get(), 0, 0);

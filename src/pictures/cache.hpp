@@ -47,10 +47,11 @@ class Cache {
   Entry& get(const Key& key, double now, Make&& make) {
     auto it = entries_.find(key);
     if (it == entries_.end()) {
+      // Made before anything is recorded, so a maker that throws leaves the cache as it was.
+      Entry made = std::forward<Make>(make)(key);
       order_.push_front(key);
-      Slot slot{std::forward<Make>(make)(key), order_.begin()};
-      bytes_ += slot.entry.bytes;
-      it = entries_.emplace(key, std::move(slot)).first;
+      bytes_ += made.bytes;
+      it = entries_.emplace(key, Slot{std::move(made), order_.begin()}).first;
     } else {
       order_.splice(order_.begin(), order_, it->second.place);
     }

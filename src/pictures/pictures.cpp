@@ -4,23 +4,17 @@
 #include <cstring>
 
 #include "art/render.hpp"
-#include "art/stop.hpp"
+#include "pen/stop.hpp"
 #include "props/props.hpp"
 
 namespace pictures {
 
-Box box_of(const stage::Picture& picture) {
-  if (picture.bear()) return {kBearBoxWidth, kBearBoxHeight, kBearAnchorX, kBearAnchorY};
-  const stage::PropBox b = stage::box(*picture.prop());
-  return {b.width, b.height, b.anchor_x, b.anchor_y};
-}
-
-art::Pixels render(const stage::Picture& picture, RenderSize size) {
+pen::Pixels render(const stage::Picture& picture, RenderSize size) {
   if (const stage::BearPicture* bear = picture.bear()) return art::render(*bear, size.bear_pixels);
   return props::render(*picture.prop(), size.prop_scale);
 }
 
-Cut cut(const art::Pixels& whole) {
+Cut cut(const pen::Pixels& whole) {
   const std::uint32_t w = whole.width, h = whole.height;
   std::uint32_t left = w, right = 0, top = h, bottom = 0;
   for (std::uint32_t y = 0; y < h; ++y) {
@@ -49,7 +43,7 @@ Cut cut(const art::Pixels& whole) {
   for (std::uint32_t y = 0; y < c.pixels.height; ++y) {
     const std::size_t from = std::size_t(4) * (std::size_t(w) * (top + y) + left);
     const std::size_t bytes = std::size_t(4) * c.pixels.width;
-    if (from + bytes > whole.rgba.size()) art::stop("part of the picture");
+    if (from + bytes > whole.rgba.size()) pen::stop("part of the picture");
     std::memcpy(&c.pixels.rgba[std::size_t(4) * c.pixels.width * y], &whole.rgba[from], bytes);
   }
   const double fw = std::max<std::uint32_t>(w, 1), fh = std::max<std::uint32_t>(h, 1);

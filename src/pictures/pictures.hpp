@@ -4,24 +4,15 @@
 
 #include <cstdint>
 
-#include "art/pixels.hpp"
+#include "pen/pixels.hpp"
 #include "stage/picture.hpp"
 
 namespace pictures {
 
-// The bear's design box in units (the extent of every bear picture) and the point of it, as
-// fractions from its left and top, that stands on the sprite's position: between the feet.
-inline constexpr double kBearBoxWidth = 250;
-inline constexpr double kBearBoxHeight = 226;
-inline constexpr double kBearAnchorX = 0.5;
-inline constexpr double kBearAnchorY = 217.0 / 226.0;
-
-// A picture's box in design units and its anchor as fractions from the box's left and top.
-struct Box {
-  double width = 0, height = 0;
-  double anchor_x = 0, anchor_y = 0;
-};
-Box box_of(const stage::Picture& picture);
+// A picture's box in design units and its anchor as fractions from the box's left and top: the
+// stage's `kBearBox` for every bear, its kind's box for a prop.
+using Box = stage::Box;
+constexpr Box box_of(const stage::Picture& picture) { return stage::box(picture); }
 
 // How big to render: bears by their height in pixels, props by pixels per unit.
 struct RenderSize {
@@ -30,7 +21,7 @@ struct RenderSize {
 };
 
 // The whole picture, transparent around the drawing.
-art::Pixels render(const stage::Picture& picture, RenderSize size);
+pen::Pixels render(const stage::Picture& picture, RenderSize size);
 
 // Where the visible part lies, as fractions of the whole picture's width and height.
 struct Crop {
@@ -41,10 +32,10 @@ struct Crop {
 // A picture cut to the bounding box of its pixels whose alpha is not 0; a picture with none is
 // cut to its top-left pixel.
 struct Cut {
-  art::Pixels pixels;
+  pen::Pixels pixels;
   Crop crop;
   std::uint32_t left = 0, top = 0;  // the cut's top-left corner in the whole picture, in pixels
 };
-Cut cut(const art::Pixels& whole);
+Cut cut(const pen::Pixels& whole);
 
 }  // namespace pictures

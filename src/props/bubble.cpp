@@ -5,15 +5,15 @@
 #include <span>
 #include <vector>
 
-#include "art/curves.hpp"
+#include "pen/curves.hpp"
 #include "props/colours.hpp"
 #include "props/props.hpp"
 
 namespace props {
 
-using art::Affine;
-using art::Pen;
-using art::Point;
+using pen::Affine;
+using pen::Pen;
+using pen::Point;
 
 namespace {
 
@@ -58,22 +58,22 @@ std::array<Glyph, 5> cry() {
 }
 
 // Five points level at both ends read as a zig-zag of straight segments; anything else is smooth.
-art::Path glyph_stroke(std::span<const Point> points) {
+pen::Path glyph_stroke(std::span<const Point> points) {
   if (points.size() == 5 && points.front().y == points.back().y) {
-    return art::polyline(points, art::Ends::Open);
+    return pen::polyline(points, pen::Ends::Open);
   }
-  return art::smooth_open(points);
+  return pen::smooth_open(points);
 }
 
 }  // namespace
 
 void bubble(const Pen& pen, bool side) {
-  const art::Path body = art::oval(5, 5, 140, 66);
+  const pen::Path body = pen::oval(5, 5, 140, 66);
   std::array<Point, 5> tail{{{38, 60}, {34, 76}, {27, 92}, {46, 82}, {62, 64}}};
   if (side) {
     for (Point& p : tail) p.x = 150 - p.x;
   }
-  const art::Path tail_path = art::smooth_closed(tail);
+  const pen::Path tail_path = pen::smooth_closed(tail);
   // Filling over the strokes hides their inner halves and the seam where the tail joins, so body
   // and tail read as one shape with a 2.2-unit edge.
   pen.stroke(body, kInk, {}, 4.4f);

@@ -4,13 +4,13 @@
 #include <array>
 #include <cstdint>
 
-#include "art/colour.hpp"
+#include "pen/colour.hpp"
 
 namespace props {
 
-using art::Colour;
-using art::hex;
-using art::rgb8;
+using pen::Colour;
+using pen::hex;
+using pen::rgb8;
 
 inline constexpr Colour kInk = rgb8(61, 20, 40);
 inline constexpr Colour kSoil = rgb8(122, 83, 54);

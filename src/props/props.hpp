@@ -4,27 +4,27 @@
 
 #include <cstdint>
 
-#include "art/geometry.hpp"
-#include "art/pen.hpp"
-#include "art/pixels.hpp"
+#include "pen/geometry.hpp"
+#include "pen/pen.hpp"
+#include "pen/pixels.hpp"
 #include "stage/picture.hpp"
 
 namespace props {
 
 // Image size of a prop at `scale` pixels per unit: ⌈scale × box⌉ each way, at least 2 × 2.
-art::Extent extent(stage::PropKind kind, float scale);
+pen::Extent extent(stage::PropKind kind, float scale);
 
 // A new transparent image of the prop at `scale` pixels per unit, premultiplied RGBA; its box and
 // anchor are `stage::box(kind)`. Stops with "prop size" when the image cannot be made.
-art::Pixels render(stage::PropKind kind, float scale);
+pen::Pixels render(stage::PropKind kind, float scale);
 
-// Draws a berry (`berry`) or a candy of colour number `colour` centred on the origin of `t`.
-void snack(const art::Pen& pen, bool berry, std::uint8_t colour, const art::Affine& t);
+// Draws the snack, a berry or a candy of its colour, centred on the origin of `t`.
+void snack(const pen::Pen& pen, stage::Snack snack, const pen::Affine& t);
 
 // Draws a soil mound `half_width` units to each side, 6.5 high, its foot on the origin of `t`.
-void soil(const art::Pen& pen, const art::Affine& t, float half_width);
+void soil(const pen::Pen& pen, const pen::Affine& t, float half_width);
 
 // The speech bubble with its hand-lettered cry, tail tip at the lower right when `side`.
-void bubble(const art::Pen& pen, bool side);
+void bubble(const pen::Pen& pen, bool side);
 
 }  // namespace props

@@ -2,29 +2,29 @@
 #include <cmath>
 #include <limits>
 
-#include "art/canvas.hpp"
-#include "art/curves.hpp"
-#include "art/stop.hpp"
+#include "pen/canvas.hpp"
+#include "pen/curves.hpp"
+#include "pen/stop.hpp"
 #include "props/colours.hpp"
 #include "props/props.hpp"
 
 namespace props {
 
-using art::Affine;
-using art::Pen;
-using art::Point;
+using pen::Affine;
+using pen::Pen;
+using pen::Point;
 using stage::PropCode;
 
 namespace {
 
 std::uint32_t pixels_for(float scale, double units) {
   const float v = std::ceil(scale * static_cast<float>(units));
-  if (!(v <= static_cast<float>(std::numeric_limits<std::int32_t>::max()))) art::stop("prop size");
+  if (!(v <= static_cast<float>(std::numeric_limits<std::int32_t>::max()))) pen::stop("prop size");
   return std::max<std::uint32_t>(v > 0 ? static_cast<std::uint32_t>(v) : 0, 2);
 }
 
 void shadow(const Pen& pen, const Affine& at) {
-  pen.fill(art::oval(-56, -4.5f, 112, 9), art::with_alpha(kInk, 0.08f), at);
+  pen.fill(pen::oval(-56, -4.5f, 112, 9), pen::with_alpha(kInk, 0.08f), at);
 }
 
 void sprout(const Pen& pen, const Affine& at) {
@@ -35,11 +35,11 @@ void sprout(const Pen& pen, const Affine& at) {
   }};
   constexpr std::array<Point, 5> kLeftLeaf{
       {{0, -20}, {-5, -29}, {-15, -32}, {-13, -23}, {-6, -18.5}}};
-  pen.stroke(art::smooth_open(kStem), props::kStem, at, 3.2f);
+  pen.stroke(pen::smooth_open(kStem), props::kStem, at, 3.2f);
   for (float side : {1.0f, -1.0f}) {
     std::array<Point, 5> leaf = kLeftLeaf;
     for (Point& p : leaf) p.x *= side;
-    const art::Path shape = art::smooth_closed(leaf);
+    const pen::Path shape = pen::smooth_closed(leaf);
     pen.fill(shape, kLeaf, at);
     pen.stroke(shape, props::kStem, at, 1.8f);
   }
@@ -72,17 +72,17 @@ void bush(const Pen& pen, const Affine& at) {
   constexpr std::array<Point, 5> kLeafMarks{
       {{-31, -44}, {1, -62}, {25, -38}, {-7, -22}, {39, -68}}};
   soil(pen, at, 40);
-  for (const Oval& o : kDark) pen.fill(art::oval(o.x, o.y, o.w, o.h), kBushDark, at);
-  for (const Oval& o : kMid) pen.fill(art::oval(o.x, o.y, o.w, o.h), kBushMid, at);
-  for (const Oval& o : kLight) pen.fill(art::oval(o.x, o.y, o.w, o.h), kBushLight, at);
+  for (const Oval& o : kDark) pen.fill(pen::oval(o.x, o.y, o.w, o.h), kBushDark, at);
+  for (const Oval& o : kMid) pen.fill(pen::oval(o.x, o.y, o.w, o.h), kBushMid, at);
+  for (const Oval& o : kLight) pen.fill(pen::oval(o.x, o.y, o.w, o.h), kBushLight, at);
   for (Point m : kLeafMarks) {
     const std::array<Point, 3> mark{{m, m + Point{5, 3.5f}, m + Point{10, 0}}};
-    pen.stroke(art::smooth_open(mark), kBushDark, at, 1.8f);
+    pen.stroke(pen::smooth_open(mark), kBushDark, at, 1.8f);
   }
 }
 
 void heart(const Pen& pen, const Affine& at) {
-  art::Path p;
+  pen::Path p;
   p.move_to({0, 11});
   p.cubic_to({-15, 1}, {-13, -11}, {-6, -11});
   p.cubic_to({-2.5f, -11}, {-0.8f, -8.8f}, {0, -6.5f});
@@ -91,7 +91,7 @@ void heart(const Pen& pen, const Affine& at) {
   p.close();
   pen.fill(p, kHeart, at);
   pen.stroke(p, kHeartEdge, at, 2);
-  pen.fill(art::oval(-8.3f, -7.7f, 4.6f, 3.4f), kShine, at);
+  pen.fill(pen::oval(-8.3f, -7.7f, 4.6f, 3.4f), kShine, at);
 }
 
 void sparkle(const Pen& pen, const Affine& at) {
@@ -99,11 +99,11 @@ void sparkle(const Pen& pen, const Affine& at) {
   constexpr float d = 1.8385f;
   constexpr std::array<Point, 8> kStar{
       {{0, -9}, {d, -d}, {9, 0}, {d, d}, {0, 9}, {-d, d}, {-9, 0}, {-d, -d}}};
-  pen.fill(art::polyline(kStar, art::Ends::Closed), kGold, at);
+  pen.fill(pen::polyline(kStar, pen::Ends::Closed), kGold, at);
 }
 
 void crumb(const Pen& pen, const Affine& at) {
-  pen.fill(art::oval(-3, -2.4f, 6, 4.8f), kCrumb, at);
+  pen.fill(pen::oval(-3, -2.4f, 6, 4.8f), kCrumb, at);
 }
 
 void glow(const Pen& pen, const Affine& at) {
@@ -111,10 +111,10 @@ void glow(const Pen& pen, const Affine& at) {
   constexpr std::array<std::array<float, 2>, 5> kDiscs{
       {{12, 0.05f}, {9, 0.08f}, {6, 0.16f}, {3.6f, 0.4f}, {1.9f, 1}}};
   for (auto [r, alpha] : kDiscs)
-    pen.fill(art::circle({0, 0}, r), art::with_alpha(kGlow, alpha), at);
+    pen.fill(pen::circle({0, 0}, r), pen::with_alpha(kGlow, alpha), at);
 }
 
-void draw(const Pen& pen, stage::PropKind kind, const stage::PropBox& box) {
+void draw(const Pen& pen, stage::PropKind kind, const stage::Box& box) {
   const auto w = static_cast<float>(box.width), h = static_cast<float>(box.height);
   const Affine centre = Affine().translate(w / 2, h / 2);
   const Affine ground = Affine().translate(w / 2, 0.97f * h);
@@ -122,7 +122,7 @@ void draw(const Pen& pen, stage::PropKind kind, const stage::PropBox& box) {
     case PropCode::Shadow:
       return shadow(pen, centre);
     case PropCode::Snack:
-      return snack(pen, kind.snack.is_berry(), kind.snack.colour, centre);
+      return snack(pen, kind.snack, centre);
     case PropCode::Sprout:
       return sprout(pen, ground);
     case PropCode::Bush:
@@ -142,15 +142,15 @@ void draw(const Pen& pen, stage::PropKind kind, const stage::PropBox& box) {
 
 }  // namespace
 
-art::Extent extent(stage::PropKind kind, float scale) {
-  const stage::PropBox box = stage::box(kind);
+pen::Extent extent(stage::PropKind kind, float scale) {
+  const stage::Box box = stage::box(kind);
   return {pixels_for(scale, box.width), pixels_for(scale, box.height)};
 }
 
-art::Pixels render(stage::PropKind kind, float scale) {
-  const art::Extent size = extent(kind, scale);
-  std::optional<art::Canvas> canvas = art::Canvas::create(size);
-  if (!canvas) art::stop("prop size");
+pen::Pixels render(stage::PropKind kind, float scale) {
+  const pen::Extent size = extent(kind, scale);
+  std::optional<pen::Canvas> canvas = pen::Canvas::create(size);
+  if (!canvas) pen::stop("prop size");
   // A scale of zero (or below) leaves nothing to draw: the image stays transparent.
   if (scale > 0) {
     const Pen pen(*canvas, Affine().scale(scale, scale));

@@ -1,15 +1,15 @@
 #include <algorithm>
 #include <array>
 
-#include "art/curves.hpp"
+#include "pen/curves.hpp"
 #include "props/colours.hpp"
 #include "props/props.hpp"
 
 namespace props {
 
-using art::Affine;
-using art::Pen;
-using art::Point;
+using pen::Affine;
+using pen::Pen;
+using pen::Point;
 
 CandyColours candy_colours(std::uint8_t colour) {
   constexpr std::array<std::array<Colour, 2>, 5> kCandies{{
@@ -28,11 +28,11 @@ CandyColours candy_colours(std::uint8_t colour) {
 namespace {
 
 void berry(const Pen& pen, const Affine& t) {
-  const art::Path body = art::oval(-7.6f, -5.8f, 15.2f, 15.6f);
+  const pen::Path body = pen::oval(-7.6f, -5.8f, 15.2f, 15.6f);
   pen.fill(body, kBerry, t);
   pen.stroke(body, kBerryEdge, t, 1.8f);
-  pen.fill(art::oval(-4.7f, -2.1f, 3.8f, 3), kShine, t);
-  const art::Path leaf = art::oval(-1.9f, -8.2f, 3.8f, 8);
+  pen.fill(pen::oval(-4.7f, -2.1f, 3.8f, 3), kShine, t);
+  const pen::Path leaf = pen::oval(-1.9f, -8.2f, 3.8f, 8);
   for (float turn : {-42.0f, 0.0f, 42.0f}) {
     const Affine at = Affine().rotate(turn).translate(0, -4).then(t);
     pen.fill(leaf, kBerryLeaf, at);
@@ -53,39 +53,39 @@ void candy(const Pen& pen, std::uint8_t colour, const Affine& t) {
     std::array<Point, 2> crease = kLeftCrease;
     for (Point& p : twist) p.x *= side;
     for (Point& p : crease) p.x *= side;
-    const art::Path wrapper = art::smooth_closed(twist);
+    const pen::Path wrapper = pen::smooth_closed(twist);
     pen.fill(wrapper, c.light, t);
     pen.stroke(wrapper, c.dark, t, 1.8f);
-    pen.stroke(art::smooth_open(crease), c.dark, t, 1.2f);
+    pen.stroke(pen::smooth_open(crease), c.dark, t, 1.2f);
   }
-  const art::Path sweet = art::oval(-10.4f, -10.4f, 20.8f, 20.8f);
+  const pen::Path sweet = pen::oval(-10.4f, -10.4f, 20.8f, 20.8f);
   pen.fill(sweet, c.main, t);
   constexpr std::array<Point, 3> kSwirlArm{{
       {0, 0},
       {3.6, -3.4},
       {4.2, -8.2},
   }};
-  const art::Path arm = art::smooth_open(kSwirlArm);
+  const pen::Path arm = pen::smooth_open(kSwirlArm);
   for (float turn : {0.0f, 120.0f, -120.0f})
     pen.stroke(arm, c.light, Affine().rotate(turn).then(t), 3);
   pen.stroke(sweet, c.dark, t, 2);
-  pen.fill(art::oval(-6.2f, -6.5f, 4.4f, 3), kShine, t);
+  pen.fill(pen::oval(-6.2f, -6.5f, 4.4f, 3), kShine, t);
 }
 
 }  // namespace
 
-void snack(const Pen& pen, bool is_berry, std::uint8_t colour, const Affine& t) {
-  if (is_berry) {
+void snack(const Pen& pen, stage::Snack snack, const Affine& t) {
+  if (snack.is_berry()) {
     berry(pen, t);
   } else {
-    candy(pen, colour, t);
+    candy(pen, snack.colour, t);
   }
 }
 
 void soil(const Pen& pen, const Affine& t, float r) {
   const std::array<Point, 6> mound{
       {{-r, 0}, {-0.6f * r, -4.5f}, {0, -6.5f}, {0.6f * r, -4.5f}, {r, 0}, {0, 1.5f}}};
-  const art::Path path = art::smooth_closed(mound);
+  const pen::Path path = pen::smooth_closed(mound);
   pen.fill(path, kSoil, t);
   pen.stroke(path, kSoilEdge, t, 1.8f);
 }

@@ -58,7 +58,8 @@ void Display::send_out(double now) {
   last_look = 0;
   stages.clear();
   for (std::size_t i = 0; i < options.bears; ++i) {
-    stages.push_back(stage::Stage::create(area_of(info.visible), i == 0, std::nullopt, rng, bear));
+    stages.push_back(stage::Stage::create(area_of(info.visible), i == 0 ? stage::Lead::Yes : stage::Lead::No,
+                                          std::nullopt, rng, bear));
   }
   if (sky != night::Sky::Day) {
     for (stage::Stage& st : stages) stage::set_night(st, true, area_of(info.frame), rng);

@@ -5,6 +5,17 @@
 
 namespace stage {
 
+// The bear is designed this many units tall: a stage's scale is its normal bear height in points
+// divided by it.
+inline constexpr double kBearUnits = 226;
+// What a bear of size 1 takes up around the point between its feet, in units: this far to either
+// side, this far above and this far below.
+inline constexpr double kBearHalfWidth = 92;
+inline constexpr double kBearAbove = 206;
+inline constexpr double kBearBelow = 10;
+// The little bear's size, where a big bear's is 1.
+inline constexpr double kLittleSize = 0.84;
+
 // A place and size for a bear: x, y in points (the point between its feet) and a size multiplier.
 struct Spot {
   double x = 0, y = 0, size = 1;
@@ -13,7 +24,7 @@ struct Spot {
 
 struct Bear {
   double x = 0, y = 0;  // feet, in points; during a hop y includes the lift
-  double size = 1;      // 1 is the stage's normal height; the little bear is 0.84
+  double size = 1;      // 1 is the stage's normal height; the little bear is kLittleSize
   double turn = 0;      // progress of a turn between front and back, 0 when not turning
   double level = 1;     // how far the current pose is applied, 0 to 1
   double clock = 0;     // seconds into the pose's animation

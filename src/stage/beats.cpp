@@ -16,7 +16,7 @@ struct Leg {
 };
 
 double leg_seconds(const Leg& leg, double s, double pace) {
-  const double speed = 0.6 * 226 * s * std::fmax((leg.from.size + leg.to.size) / 2, 0.6);
+  const double speed = 0.6 * kBearUnits * s * std::fmax((leg.from.size + leg.to.size) / 2, 0.6);
   const double walk = std::hypot(leg.to.x - leg.from.x, leg.to.y - leg.from.y) / speed;
   const double grow = 3.4 * std::abs(std::log(leg.to.size / leg.from.size));
   return std::fmax(std::fmax(walk, grow) / pace, 0.0);
@@ -62,14 +62,21 @@ bool move(Stage& st, const Move& m, double dt) {
   return d - t <= 0;
 }
 
-// True when the bear must first turn to take `pose`: the Act waits for it.
+// Asks the bear for `pose`; true when it must first turn to take it, and the Act waits.
 bool must_turn(Bear& bear, Pose pose) {
   bear.next_pose = pose;
   return bear.turn > 0 || is_back(bear.pose.code) != is_back(pose.code);
 }
 
+// The Act asks the big bear first; only when the big bear need not turn is the little bear asked
+// (a little bear that is not asked keeps the pose it was asked for before).
+bool either_must_turn(Stage& st, const Act& a) {
+  if (a.big && must_turn(st.big, *a.big)) return true;
+  return a.little && must_turn(st.little, *a.little);
+}
+
 bool act(Stage& st, const Act& a, Rng& rng, double dt) {
-  if ((a.big && must_turn(st.big, *a.big)) || (a.little && must_turn(st.little, *a.little))) {
+  if (either_must_turn(st, a)) {
     for (auto [bear, pose] : {std::pair{&st.big, a.big}, std::pair{&st.little, a.little}}) {
       if (!pose) continue;
       bear->clock = 0;

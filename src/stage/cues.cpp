@@ -15,12 +15,8 @@ namespace {
 struct BerryOffset {
   double dx, up;
 };
-constexpr std::array<BerryOffset, 7> kBerries{
+constexpr std::array<BerryOffset, kBerries> kBerryOffsets{
     {{-38, 42}, {-12, 72}, {20, 82}, {42, 50}, {-20, 26}, {14, 46}, {-44, 66}}};
-
-constexpr std::uint32_t kBush = 100;
-constexpr std::uint32_t kSprout = 101;
-constexpr std::uint32_t kFirstBerry = 110;
 
 // Everything an effect needs to know about the bear that acts.
 struct Actor {
@@ -37,7 +33,7 @@ Prop* find(std::vector<Prop>& props, std::uint32_t id) {
 // The garden's spot: where the bush or sprout stands, else in front of the bear.
 Point garden(const std::vector<Prop>& props, const Actor& a) {
   for (const Prop& p : props) {
-    if (p.id == kBush || p.id == kSprout) return p.to;
+    if (p.id == kBushId || p.id == kSproutId) return p.to;
   }
   return {a.x + a.front * 128 * a.s * a.z, a.y + 2 * a.s * a.z};
 }
@@ -75,7 +71,7 @@ void take_snack(Stage& st, const Actor& a, std::uint32_t id) {
   Prop* p = find(st.props, id);
   if (p == nullptr) return;
   p->from = p->to;
-  p->to = id < kFirstBerry ? Point{a.x + a.front * 90 * a.s * a.z, a.y + 44 * a.s * a.z}
+  p->to = !is_berry_id(id) ? Point{a.x + a.front * 90 * a.s * a.z, a.y + 44 * a.s * a.z}
                            : Point{a.x + a.front * 92 * a.s * a.z, a.y + 94 * a.s * a.z};
   p->age = 0;
   p->pop = 0;
@@ -83,7 +79,7 @@ void take_snack(Stage& st, const Actor& a, std::uint32_t id) {
   p->arc = 10 * a.s;
   p->fade_at = 0.2;
   p->layer = 1;
-  p->id = 0;  // freed: neither found again nor cleared with the garden
+  p->id = kNoId;  // freed: neither found again nor cleared with the garden
 }
 
 void dig(Stage& st, const Actor& a, Rng& rng) {
@@ -108,27 +104,27 @@ void plant(Stage& st, const Actor& a, PropCode code, double pop, std::uint32_t i
 }
 
 void grow_bush(Stage& st, const Actor& a) {
-  plant(st, a, PropCode::Bush, 1.8, kBush);
+  plant(st, a, PropCode::Bush, 1.8, kBushId);
   for (Prop& p : st.props) {
-    if (p.id == kSprout) p.fade_at = p.age + 0.4;
+    if (p.id == kSproutId) p.fade_at = p.age + 0.4;
   }
 }
 
 void add_berry(Stage& st, const Actor& a, std::uint8_t i) {
   const Point p = garden(st.props, a);
-  const BerryOffset off = kBerries[i];
+  const BerryOffset off = kBerryOffsets[i];
   const Point at{p.x + off.dx * a.s * a.z, p.y + off.up * a.s * a.z};
   st.props.push_back({.from = at,
                       .to = at,
                       .scale = a.z,
                       .pop = 0.35,
-                      .id = kFirstBerry + i,
+                      .id = berry_id(i),
                       .kind = PropKind::snack_of(Snack::berry())});
 }
 
 void clear_garden(Stage& st) {
   for (Prop& p : st.props) {
-    if (p.id == kBush || p.id >= kFirstBerry) p.fade_at = p.age;
+    if (p.id == kBushId || is_berry_id(p.id)) p.fade_at = p.age;
   }
 }
 
@@ -170,7 +166,7 @@ void sparkles(Stage& st, const Actor& a, Rng& rng) {
 void keep_inside(Stage& st) {
   const Area& area = st.area;
   for (Prop& p : st.props) {
-    const PropBox b = box(p.kind);
+    const Box b = box(p.kind);
     const double w = b.width * st.scale * p.scale;
     const double h = b.height * st.scale * p.scale;
     const Point lo{area.min_x + b.anchor_x * w, area.min_y + (1 - b.anchor_y) * h};
@@ -203,7 +199,7 @@ void Stage::fire(const Cue& cue, Rng& rng) {
       dig(*this, a, rng);
       break;
     case Effect::PlantSprout:
-      plant(*this, a, PropCode::Sprout, 0.6, kSprout);
+      plant(*this, a, PropCode::Sprout, 0.6, kSproutId);
       break;
     case Effect::GrowBush:
       grow_bush(*this, a);

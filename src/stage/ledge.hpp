@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "stage/bear.hpp"
+
 namespace stage {
 
 // A rectangle in screen points, origin at the bottom left, y up.
@@ -38,7 +40,7 @@ std::vector<Ledge> ledges(std::span<const WindowRect> windows, const Area& area,
 inline constexpr double kSmallestLedgeSize = 0.35;
 // The stretch of edge a bear of size 1 needs to sit on, and the room it needs above it, in units.
 inline constexpr double kLedgeWidthUnits = 140;
-inline constexpr double kLedgeRoomUnits = 206;
+inline constexpr double kLedgeRoomUnits = kBearAbove;
 
 // The ledges of `windows` within `area` with room for the smallest bear a window show draws, for
 // a stage of `scale` points per unit.

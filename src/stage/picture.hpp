@@ -8,6 +8,7 @@
 #include <functional>
 #include <variant>
 
+#include "stage/bear.hpp"
 #include "stage/pose.hpp"
 
 namespace stage {
@@ -48,16 +49,21 @@ struct PropKind {
   friend constexpr bool operator==(const PropKind&, const PropKind&) = default;
 };
 
-// A prop's extent at prop scale 1, in units, and the point of it that sits at the prop's position,
-// as fractions of the width from the left and of the height from the top.
-struct PropBox {
+// A picture's extent in units (a prop's at prop scale 1) and its anchor: the point of it that sits
+// at the sprite's position, as fractions of the width from the left and of the height from the top.
+struct Box {
   double width, height;
   double anchor_x, anchor_y;
+  friend constexpr bool operator==(const Box&, const Box&) = default;
 };
+
+// Every bear picture covers the bear's whole design box and stands on the point between its
+// feet, 217 of its 226 units down.
+inline constexpr Box kBearBox{250, kBearUnits, 0.5, 217.0 / kBearUnits};
 
 struct PropBoxInfo {
   PropCode code;
-  PropBox box;
+  Box box;
 };
 
 inline constexpr std::array<PropBoxInfo, kPropCount> kPropBoxes{{
@@ -73,12 +79,12 @@ inline constexpr std::array<PropBoxInfo, kPropCount> kPropBoxes{{
 }};
 static_assert(static_cast<std::size_t>(PropCode::Bubble) + 1 == kPropCount);
 
-inline constexpr PropBox kBerryBox{24, 32, 0.5, 0.5};
+inline constexpr Box kBerryBox{24, 32, 0.5, 0.5};
 
 // The box and anchor of a prop picture, in units at prop scale 1.
-constexpr PropBox box(PropKind kind) {
+constexpr Box box(PropKind kind) {
   if (kind.code == PropCode::Snack && kind.snack.is_berry()) return kBerryBox;
-  PropBox b = kPropBoxes[static_cast<std::size_t>(kind.code)].box;
+  Box b = kPropBoxes[static_cast<std::size_t>(kind.code)].box;
   if (kind.code == PropCode::Bubble && kind.side) b.anchor_x = 0.82;
   return b;
 }
@@ -104,6 +110,11 @@ struct Picture {
   constexpr const PropKind* prop() const { return std::get_if<PropKind>(&form); }
   friend constexpr bool operator==(const Picture&, const Picture&) = default;
 };
+
+// The box and anchor of any picture: the bear's box, or its prop's at prop scale 1.
+constexpr Box box(const Picture& picture) {
+  return picture.bear() ? kBearBox : box(*picture.prop());
+}
 
 // One picture placed on the screen for the current instant.
 struct Sprite {

@@ -2,6 +2,7 @@
 // Props and fireflies: things on the stage besides the bears. A prop flies, pops in, spins and
 // vanishes by its age alone.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -14,6 +15,27 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
+// The names cues give props to find them again: the candies in the order they were put down, the
+// bush, its sprout and its seven berries. 0 names nothing.
+inline constexpr std::uint32_t kNoId = 0;
+inline constexpr std::uint32_t kFirstCandyId = 1;  // to 4
+inline constexpr std::uint32_t kBushId = 100;
+inline constexpr std::uint32_t kSproutId = 101;
+inline constexpr std::uint32_t kFirstBerryId = 110;  // to 116
+inline constexpr std::uint32_t kBerries = 7;
+
+// The id of candy `i` (from 0) and of berry `i` (0 to 6).
+constexpr std::uint32_t candy_id(std::size_t i) {
+  return kFirstCandyId + static_cast<std::uint32_t>(i);
+}
+constexpr std::uint32_t berry_id(std::size_t i) {
+  return kFirstBerryId + static_cast<std::uint32_t>(i);
+}
+// True for the ids of the bush's berries.
+constexpr bool is_berry_id(std::uint32_t id) {
+  return id >= kFirstBerryId && id < kFirstBerryId + kBerries;
+}
+
 struct Prop {
   std::optional<double> fade_at{};  // age at which it starts to vanish; removed 0.3 s later
   Point from{}, to{};               // its flight, in points
@@ -24,7 +46,7 @@ struct Prop {
   double angle = 0;                 // initial rotation, degrees
   double spin = 0;                  // degrees per second
   double age = 0;                   // seconds since it appeared or was picked up
-  std::uint32_t id = 0;             // 0 none, 1..4 candies, 100 bush, 101 sprout, 110..116 berries
+  std::uint32_t id = kNoId;         // a name for later cues, see above
   PropKind kind{};
   std::uint8_t layer = 0;  // 0 among the bears, 1 in front of them
 };

@@ -53,13 +53,15 @@ void write_on_window(Writer& w, Show show) {
   const double u = w.rng.unit();
   const double s = w.s();
   const Area& a = w.area();
-  const double z = std::min(
-      std::max(std::min((a.max_y - e.top) / (206 * s), (e.hi - e.lo) / (140 * s)), 0.35), 1.0);
+  const double z = std::min(std::max(std::min((a.max_y - e.top) / (kLedgeRoomUnits * s),
+                                              (e.hi - e.lo) / (kLedgeWidthUnits * s)),
+                                     kSmallestLedgeSize),
+                            1.0);
   const double margin = (sit ? 62 : 70) * s * z;
   const double lo = e.lo + margin;
   const double hi = std::max(e.hi - margin, lo);
   const double x = lo + u * (hi - lo);
-  const double xg = std::max(std::min(x, a.max_x - 92 * s), a.min_x + 92 * s);
+  const double xg = w.within_x(x, 1);
   const double ya = w.ground_y(e.top - 130 * s);
   // A seated bear's feet hang below the edge.
   const double drop = sit ? 22 * s * z : 0;
@@ -114,15 +116,14 @@ void write_candy(Writer& w) {
     w.face(Who::Big, k.left);
     const double land_x = k.left ? k.at.x - 92 * s : k.at.x + 92 * s;
     w.act_big(1.0, PoseCode::Stoop,
-              {Cue::place_snack(0.4, k.colour, static_cast<std::uint32_t>(i + 1), land_x,
-                                k.at.y + 6 * s)});
+              {Cue::place_snack(0.4, k.colour, candy_id(i), land_x, k.at.y + 6 * s)});
   }
   w.act_big(2.0, PoseCode::Dance);
   for (std::size_t i = candies.size(); i-- > 0;) {
     const Candy& k = candies[i];
     if (i + 1 != candies.size()) w.move_big(k.at);
     w.face(Who::Big, k.left);
-    w.act_big(0.9, PoseCode::Stoop, {Cue::take_snack(0.35, static_cast<std::uint32_t>(i + 1))});
+    w.act_big(0.9, PoseCode::Stoop, {Cue::take_snack(0.35, candy_id(i))});
     w.act_big(3.3, Pose::eat(Snack::candy(k.colour)));
   }
   w.act_big(2.0, PoseCode::Dance, {Cue::sparkles(0.3, Who::Big)});
@@ -146,10 +147,9 @@ void write_berries(Writer& w) {
   for (std::uint8_t i = 0; i < 7; ++i) berries.push_back(Cue::add_berry(0.4 + 0.3 * i, i));
   w.act_big(2.9, PoseCode::Look, berries);
   // The berries on the bear's side of the bush.
-  const std::array<std::uint32_t, 4> picks{left ? 113u : 110u, left ? 112u : 116u,
-                                           left ? 115u : 114u, 111u};
-  for (std::uint32_t id : picks) {
-    w.act_big(0.95, PoseCode::Reach, {Cue::take_snack(0.4, id)});
+  constexpr std::array<std::size_t, 4> kLeftPicks{3, 2, 5, 1}, kRightPicks{0, 6, 4, 1};
+  for (std::size_t berry : left ? kLeftPicks : kRightPicks) {
+    w.act_big(0.95, PoseCode::Reach, {Cue::take_snack(0.4, berry_id(berry))});
     w.act_big(3.3, Pose::eat(Snack::berry()));
   }
   w.act_big(2.2, PoseCode::Dance,

@@ -10,13 +10,17 @@ namespace detail {
 
 namespace {
 
-constexpr double kLittle = 0.84;
+// What the two bears do together at each place they explore, three of these in shuffled order.
+enum class Activity : std::uint8_t { Cheer, Roar, Wiggle, Dance, Hug };
+constexpr std::array<Activity, 5> kActivities{Activity::Cheer, Activity::Roar, Activity::Wiggle,
+                                              Activity::Dance, Activity::Hug};
+static_assert(static_cast<std::size_t>(Activity::Hug) + 1 == kActivities.size());
 
 // Big and little bear side by side, `gap` units either side of the meeting point.
 void pair_up(Writer& w, double xm, double ym, double gap, double d) {
   const double s = w.s();
   w.add(Move{.big = Spot{xm - gap * d * s, ym, 1},
-             .little = Spot{xm + gap * d * s, ym, kLittle},
+             .little = Spot{xm + gap * d * s, ym, kLittleSize},
              .pace = 1});
 }
 
@@ -30,15 +34,15 @@ void write_little_bear(Writer& w) {
   const Point b = w.big_at();
   const bool big_left = w.cx() > b.x;
   const double ym = w.ground_y(b.y);
-  const Point entry = w.stage.clamp(big_left ? a.max_x : a.min_x, ym, kLittle);
+  const Point entry = w.stage.clamp(big_left ? a.max_x : a.min_x, ym, kLittleSize);
   const double xm = a.min_x + (0.4 + 0.2 * u) * (a.max_x - a.min_x);
   const double d = big_left ? 1 : -1;
-  const double lt = w.within_x(xm + 250 * d * s, kLittle);
+  const double lt = w.within_x(xm + 250 * d * s, kLittleSize);
 
-  w.add(LittleIn{Spot{entry.x, entry.y, kLittle}});
+  w.add(LittleIn{Spot{entry.x, entry.y, kLittleSize}});
   w.face(Who::Big, !big_left);
   w.face(Who::Little, big_left);
-  w.add(Move{.little = Spot{lt, entry.y, kLittle}, .pace = 1});
+  w.add(Move{.little = Spot{lt, entry.y, kLittleSize}, .pace = 1});
   w.add(Act{.seconds = 2.3,
             .big = PoseCode::Look,
             .little = PoseCode::Wave,
@@ -61,7 +65,7 @@ void write_little_bear(Writer& w) {
              {Cue::hearts(0.5, Who::Big), Cue::hearts(1.1, Who::Little), Cue::hearts(1.7, Who::Big),
               Cue::hearts(2.3, Who::Little)});
   w.act_both(2.4, PoseCode::Wave);
-  w.add(Move{.little = Spot{entry.x, entry.y, kLittle}, .pace = 1});
+  w.add(Move{.little = Spot{entry.x, entry.y, kLittleSize}, .pace = 1});
   w.add(LittleOut{});
   w.act_big(1.6, PoseCode::Wave);
 }
@@ -75,8 +79,8 @@ void write_explore(Writer& w) {
   const auto [arrival, met] = st.little_bear_arrives(start.x, start.y);
   w.add(arrival);
   const double d = met.x > start.x ? 1 : -1;
-  std::array<int, 5> activities{0, 1, 2, 3, 4};
-  w.rng.shuffle(std::span<int>(activities));
+  std::array<Activity, kActivities.size()> activities = kActivities;
+  w.rng.shuffle(std::span<Activity>(activities));
 
   Point cur = start;
   double bx = 0, by = 0, lx = 0;
@@ -91,28 +95,28 @@ void write_explore(Writer& w) {
     bx = place.x;
     by = place.y;
     lx = bx + 152 * d * s;
-    w.add(Move{.big = Spot{bx, by, 1}, .little = Spot{lx, by, kLittle}, .pace = 1.1});
+    w.add(Move{.big = Spot{bx, by, 1}, .little = Spot{lx, by, kLittleSize}, .pace = 1.1});
     w.face(Who::Big, d > 0);
     w.act_both(1.6, PoseCode::Look);
     w.face(Who::Big, bx > lx);
     w.face(Who::Little, lx > bx);
     switch (activities[static_cast<std::size_t>(i)]) {
-      case 0:
+      case Activity::Cheer:
         w.act_both(4.0, PoseCode::Cheer, {Cue::sparkles(1.0, Who::Little)});
         break;
-      case 1:
+      case Activity::Roar:
         w.act_both(2.7, PoseCode::Roar, {Cue::bubble(0.8)});
         break;
-      case 2:
+      case Activity::Wiggle:
         w.act_both(3.0, PoseCode::Wiggle);
         break;
-      case 3:
+      case Activity::Dance:
         w.act_both(3.2, PoseCode::Dance,
                    {Cue::hearts(0.6, Who::Big), Cue::hearts(1.2, Who::Little)});
         break;
-      default:
+      case Activity::Hug:
         lx = bx + 92 * d * s;
-        w.add(Move{.big = Spot{bx, by, 1}, .little = Spot{lx, by, kLittle}, .pace = 1});
+        w.add(Move{.big = Spot{bx, by, 1}, .little = Spot{lx, by, kLittleSize}, .pace = 1});
         w.act_both(3.4, PoseCode::Hug,
                    {Cue::hearts(0.7, Who::Big), Cue::hearts(1.3, Who::Little),
                     Cue::hearts(1.9, Who::Big)});
@@ -120,7 +124,7 @@ void write_explore(Writer& w) {
     }
     cur = {bx, by};
   }
-  w.add(st.little_bear_leaves(Spot{lx, by, kLittle}, bx));
+  w.add(st.little_bear_leaves(Spot{lx, by, kLittleSize}, bx));
 }
 
 // The little bear runs off four times; the big bear closes in and catches it the fourth time.
@@ -149,7 +153,8 @@ void write_tag(Writer& w) {
       const double own = c.x - e;
       chaser = {own >= lo.x && own <= hi.x ? own : c.x + e, c.y};
     }
-    w.add(Move{.big = Spot{chaser.x, chaser.y, 1}, .little = Spot{c.x, c.y, kLittle}, .pace = 2.4});
+    w.add(Move{
+        .big = Spot{chaser.x, chaser.y, 1}, .little = Spot{c.x, c.y, kLittleSize}, .pace = 2.4});
     w.face(Who::Big, chaser.x > c.x);
     w.face(Who::Little, c.x > chaser.x);
     switch (r) {
@@ -173,7 +178,7 @@ void write_tag(Writer& w) {
     }
     runner = c;
   }
-  w.add(st.little_bear_leaves(Spot{runner.x, runner.y, kLittle}, chaser.x));
+  w.add(st.little_bear_leaves(Spot{runner.x, runner.y, kLittleSize}, chaser.x));
 }
 
 }  // namespace detail
@@ -181,25 +186,25 @@ void write_tag(Writer& w) {
 std::pair<Script, Spot> Stage::little_bear_arrives(double x, double y) const {
   const double s = scale;
   const bool near_right = x - area.min_x > area.max_x - x;
-  const Point entry = clamp(near_right ? area.max_x : area.min_x, y, 0.84);
-  const auto [lo, hi] = bounds(0.84);
+  const Point entry = clamp(near_right ? area.max_x : area.min_x, y, kLittleSize);
+  const auto [lo, hi] = bounds(kLittleSize);
   const auto within = [&](double v) { return std::max(std::min(v, hi.x), lo.x); };
   double v = within(near_right ? x + 170 * s : x - 170 * s);
   // No room on the near side: the little bear stops on the other side of the big bear.
   if (std::abs(v - x) < 150 * s) v = within(near_right ? x - 170 * s : x + 170 * s);
 
   Script beats;
-  beats.push_back(LittleIn{Spot{entry.x, entry.y, 0.84}});
+  beats.push_back(LittleIn{Spot{entry.x, entry.y, kLittleSize}});
   beats.push_back(Face{Who::Big, x > entry.x});
   beats.push_back(Face{Who::Little, x < entry.x});
-  beats.push_back(Move{.little = Spot{v, entry.y, 0.84}, .pace = 1.3});
+  beats.push_back(Move{.little = Spot{v, entry.y, kLittleSize}, .pace = 1.3});
   beats.push_back(Face{Who::Big, v < x});
   beats.push_back(Face{Who::Little, x < v});
   beats.push_back(Act{.seconds = 1.9,
                       .big = PoseCode::Wave,
                       .little = PoseCode::Wave,
                       .cues = {Cue::hearts(0.6, Who::Big), Cue::hearts(1.0, Who::Little)}});
-  return {std::move(beats), Spot{v, entry.y, 0.84}};
+  return {std::move(beats), Spot{v, entry.y, kLittleSize}};
 }
 
 Script Stage::little_bear_leaves(const Spot& spot, double big_x) const {

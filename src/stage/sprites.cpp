@@ -70,9 +70,9 @@ void add_bear(const Stage& st, const Bear& bear, bool on_ledge, std::vector<Plac
 
 // Berries hang just in front of their bush.
 double prop_key(const Stage& st, const Prop& prop) {
-  if (prop.id < 110 || prop.id > 119) return -prop.to.y;
+  if (!is_berry_id(prop.id)) return -prop.to.y;
   for (const Prop& p : st.props) {
-    if (p.id == 100) return 0.2 - p.to.y;
+    if (p.id == kBushId) return 0.2 - p.to.y;
   }
   return -position(prop).y;
 }

@@ -17,8 +17,8 @@ void set_pose(Bear& bear, Pose p, double level) {
 
 std::pair<Point, Point> Stage::bounds(double z) const {
   const double s = scale;
-  return {{area.min_x + 92 * s * z, area.min_y + 10 * s * z},
-          {area.max_x - 92 * s * z, area.max_y - 206 * s * z}};
+  return {{area.min_x + kBearHalfWidth * s * z, area.min_y + kBearBelow * s * z},
+          {area.max_x - kBearHalfWidth * s * z, area.max_y - kBearAbove * s * z}};
 }
 
 Point Stage::clamp(double x, double y, double z) const {
@@ -27,18 +27,18 @@ Point Stage::clamp(double x, double y, double z) const {
   return {std::max(std::min(x, hi.x), lo.x), std::max(std::min(y, hi.y), lo.y)};
 }
 
-Stage Stage::create(const Area& area, bool lead, std::optional<Show> show, Rng& rng,
+Stage Stage::create(const Area& area, Lead lead, std::optional<Show> show, Rng& rng,
                     double height) {
   Stage stage;
   stage.area = area;
-  stage.lead = lead;
-  stage.scale = height / 226;
+  stage.lead = lead == Lead::Yes;
+  stage.scale = height / kBearUnits;
   const double x = area.min_x + rng.unit() * (area.max_x - area.min_x);
   const double y = area.min_y + rng.unit() * (area.max_y - area.min_y);
   const Point at = stage.clamp(x, y, 1);
   stage.big.x = at.x;
   stage.big.y = at.y;
-  stage.little = Bear{.size = 0.84, .alpha = 0, .little = true, .present = false};
+  stage.little = Bear{.size = kLittleSize, .alpha = 0, .little = true, .present = false};
   if (show) stage.play(*show, rng);
   return stage;
 }

@@ -19,6 +19,10 @@
 
 namespace stage {
 
+// Whether a stage is the first of its display, the one that plays the shows needing the little
+// bear, a bush or a window.
+enum class Lead : bool { No, Yes };
+
 struct Stage {
   std::optional<Ledge> ledge;      // the ledge the big bear stands on
   std::deque<Beat> script;         // the front beat is the current one
@@ -43,7 +47,7 @@ struct Stage {
 
   // A new stage on `area` with a bear `height` points tall placed at random; plays `show` at once
   // when one is given.
-  static Stage create(const Area& area, bool lead, std::optional<Show> show, Rng& rng,
+  static Stage create(const Area& area, Lead lead, std::optional<Show> show, Rng& rng,
                       double height);
 
   // Starts `show` now, abandoning the current script; a leaving stage ignores it.

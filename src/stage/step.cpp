@@ -54,9 +54,9 @@ void go_home(Stage& st, double dt) {
     set_pose(*bear, PoseCode::Walk);
     bear->clock += 2.2 * dt;
     const bool right = bear->x - a.min_x > a.max_x - bear->x;
-    bear->x += (right ? 1 : -1) * 1.32 * 226 * s * dt;
-    bear->x =
-        std::max(std::min(bear->x, a.max_x - 92 * s * bear->size), a.min_x + 92 * s * bear->size);
+    bear->x += (right ? 1 : -1) * 1.32 * kBearUnits * s * dt;
+    const double reach = kBearHalfWidth * s * bear->size;
+    bear->x = std::max(std::min(bear->x, a.max_x - reach), a.min_x + reach);
   }
 }
 

@@ -27,7 +27,7 @@ struct Writer {
   }
   // `y` limited to at most the top a full bear fits under, then at least its lowest footing.
   double ground_y(double y) const {
-    return std::max(std::min(y, area().max_y - 206 * s()), area().min_y + 10 * s());
+    return std::max(std::min(y, area().max_y - kBearAbove * s()), area().min_y + kBearBelow * s());
   }
   // `x` limited to the x range of bounds(z).
   double within_x(double x, double z) const {

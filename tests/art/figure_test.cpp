@@ -36,7 +36,7 @@ TEST(Figure, LevelZeroIsTheNeutralBearSaveMouthAndSeat) {
     for (int frame : {3, 10}) {
       const Figure f = at(code, frame, 0);
       Figure neutral;
-      neutral.face = 0;
+      neutral.face = Expression::Calm;
       neutral.mouth = f.mouth;
       neutral.dangle = f.dangle;
       neutral.held = f.held;
@@ -48,9 +48,9 @@ TEST(Figure, LevelZeroIsTheNeutralBearSaveMouthAndSeat) {
 }
 
 TEST(Figure, ExpressionShowsOnlyAboveLevelFour) {
-  EXPECT_EQ(at(PoseCode::Hug, 0, 3).face, 0);
-  EXPECT_EQ(at(PoseCode::Hug, 0, 5).face, 4);
-  EXPECT_EQ(at(PoseCode::Wave, 0, 5).face, 1);
+  EXPECT_EQ(at(PoseCode::Hug, 0, 3).face, Expression::Calm);
+  EXPECT_EQ(at(PoseCode::Hug, 0, 5).face, Expression::Content);
+  EXPECT_EQ(at(PoseCode::Wave, 0, 5).face, Expression::Happy);
 }
 
 TEST(Figure, ArmsMoveFromRestTowardThePose) {
@@ -76,18 +76,18 @@ TEST(Figure, EatingTakesThreeBites) {
   EXPECT_EQ(start.held, Snack::berry());
   EXPECT_FLOAT_EQ(start.held_scale, 1);
   EXPECT_FLOAT_EQ(start.mouth, 0.5f);
-  EXPECT_EQ(start.face, 0);
+  EXPECT_EQ(start.face, Expression::Calm);
 
   const Figure bite = eating(18);  // φ = 0.375, bite ≈ 0.93: paw at the mouth
   EXPECT_NEAR(bite.mouth, 0.55f * (1 - 0.005f / 0.07f), 1e-5);
   EXPECT_NEAR(bite.right_arm->paw.x, 140 - 16 * (1 - 0.005f / 0.07f), 1e-4);
-  EXPECT_EQ(bite.face, 2);
+  EXPECT_EQ(bite.face, Expression::Roaring);
   EXPECT_NEAR(bite.held_scale, 0.72f, 1e-5);
 
-  EXPECT_EQ(eating(24).face, 3);  // chewing
+  EXPECT_EQ(eating(24).face, Expression::Chewing);
   EXPECT_FALSE(eating(32).held);  // the last bite finishes it
-  EXPECT_EQ(eating(41).face, 3);
-  EXPECT_EQ(eating(42).face, 4);
+  EXPECT_EQ(eating(41).face, Expression::Chewing);
+  EXPECT_EQ(eating(42).face, Expression::Content);
 }
 
 TEST(Figure, LittleAndBigBearsDiffer) {
@@ -100,9 +100,9 @@ TEST(Figure, LittleAndBigBearsDiffer) {
 TEST(Figure, RoarCrouchesThenRoarsWithFangs) {
   const Figure crouch = at(PoseCode::Roar, 6);  // φ = 0.15: wind-up only
   EXPECT_LT(crouch.stretch, 0);
-  EXPECT_EQ(crouch.face, 0);
+  EXPECT_EQ(crouch.face, Expression::Calm);
   const Figure roar = at(PoseCode::Roar, 20);  // φ = 0.5: full roar
-  EXPECT_EQ(roar.face, 2);
+  EXPECT_EQ(roar.face, Expression::Roaring);
   EXPECT_GT(roar.mouth, 0.9f);
   EXPECT_FLOAT_EQ(roar.right_arm->pads, 1);
 }

@@ -1,16 +1,14 @@
-// The pen: how it bends shapes by lean and sway, and how its paint reaches the pixels.
+// The bear's pen: how it bends shapes by lean and sway, and its fur.
 
 #include "art/pen.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
-#include <optional>
 #include <vector>
 
-#include "art/canvas.hpp"
-#include "probe.hpp"
+#include "../pen/probe.hpp"
+#include "art/palette.hpp"
 
 namespace art {
 namespace {
@@ -65,37 +63,31 @@ TEST_F(PenTest, PlaceBendsByHeight) {
   }
 }
 
+TEST_F(PenTest, FillsThroughTheBendToo) {
+  // What the pen fills is what it places: a bent square lands where `place` puts it.
+  pen.lean = Affine().translate(0, -40);
+  const Path square =
+      polyline(std::vector<Point>{{90, 60}, {110, 60}, {110, 80}, {90, 80}}, Ends::Closed);
+  pen.fill(square, rgb8(255, 0, 0));
+  const Pixels pixels = canvas.take_pixels();
+  EXPECT_TRUE(pen::testing::shows(pixels, 100 + 20, 30 + 14, rgb8(255, 0, 0)));
+  EXPECT_EQ(pixel_at(pixels, 100 + 20, 70 + 14)[3], 0);
+}
+
 TEST_F(PenTest, FurGlowsNearTheFaceAndIsPlainFurAwayFromIt) {
   const Palette palette = palette_for(false);
   pen.fur(palette, polyline(std::vector<Point>{{-20, -14}, {230, -14}, {230, 212}, {-20, 212}},
                             Ends::Closed));
   const Pixels pixels = canvas.take_pixels();
-  EXPECT_TRUE(testing::shows(pixels, 90 + 20, 80 + 14, palette.fur_glow));
-  EXPECT_TRUE(testing::shows(pixels, 90 + 20, 200 + 14, palette.fur_main));
+  EXPECT_TRUE(pen::testing::shows(pixels, 90 + 20, 80 + 14, palette.fur_glow));
+  EXPECT_TRUE(pen::testing::shows(pixels, 90 + 20, 200 + 14, palette.fur_main));
 }
 
-TEST(Canvas, LeavesAsPremultipliedRgbaRows) {
-  Canvas canvas = *Canvas::create({3, 2});
-  Pen pen(canvas, Affine());
-  pen.fill(polyline(std::vector<Point>{{1, 0}, {2, 0}, {2, 1}, {1, 1}}, Ends::Closed),
-           {1, 0.5f, 0, 0.5f});
-  const Pixels pixels = canvas.take_pixels();
-  ASSERT_EQ(pixels.rgba.size(), 3u * 2 * 4);
-  const auto px = pixel_at(pixels, 1, 0);
-  EXPECT_NEAR(px[0], 128, 1);
-  EXPECT_NEAR(px[1], 64, 1);
-  EXPECT_EQ(px[2], 0);
-  EXPECT_NEAR(px[3], 128, 1);
-  EXPECT_EQ(pixel_at(pixels, 1, 1), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
-  EXPECT_EQ(pixel_at(pixels, 0, 0), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
-}
-
-TEST(PenDeath, NonFiniteShapesStop) {
+TEST(PenDeath, NonFiniteShapesStopBeforeBending) {
   Canvas canvas = *Canvas::create({4, 4});
   Pen pen(canvas, Affine());
+  pen.sway = 3;
   EXPECT_DEATH(pen.place(dot_at(std::numeric_limits<float>::infinity())), "finite path");
-  EXPECT_DEATH(pen.place(dot_at(1), Affine().scale(std::numeric_limits<double>::quiet_NaN(), 1)),
-               "finite path");
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <array>
 #include <vector>
 
-#include "art/geometry.hpp"
+#include "../pen/probe.hpp"
 #include "art/palette.hpp"
-#include "probe.hpp"
+#include "art/pen.hpp"
 #include "props/colours.hpp"
 
 namespace art {
@@ -43,9 +43,10 @@ TEST(Render, BufferSizeFollowsTheHeight) {
 TEST(Render, BearStandsOnTheFootLineAtTheCentre) {
   const Pixels p = render(bear(PoseCode::Walk, 0), 226);  // one pixel per unit
   const Palette palette = palette_for(false);
-  EXPECT_TRUE(testing::shows(p, 105 + 20, 140 + 14, palette.fur_pale));  // belly on the centre line
-  EXPECT_EQ(pixel_at(p, 80 + 20, 198 + 14)[3], 255);                     // a foot
-  EXPECT_EQ(pixel_at(p, 80 + 20, 208 + 14)[3], 0);                       // below the feet
+  // The belly on the centre line, a foot, and nothing below the feet.
+  EXPECT_TRUE(pen::testing::shows(p, 105 + 20, 140 + 14, palette.fur_pale));
+  EXPECT_EQ(pixel_at(p, 80 + 20, 198 + 14)[3], 255);
+  EXPECT_EQ(pixel_at(p, 80 + 20, 208 + 14)[3], 0);
   EXPECT_EQ(pixel_at(p, 2, 2)[3], 0);
 }
 
@@ -70,10 +71,10 @@ TEST(Render, LevelZeroDrawsEveryStandingFrontPoseAsTheNeutralBear) {
 
 TEST(Render, BackViewsShowNoFace) {
   const Colour ink = palette_for(false).ink;
-  EXPECT_GT(testing::count_showing(render(bear(PoseCode::Walk), 226), ink), 50);
+  EXPECT_GT(pen::testing::count_showing(render(bear(PoseCode::Walk), 226), ink), 50);
   for (PoseCode code : {PoseCode::Wiggle, PoseCode::WalkAway}) {
     for (bool little : {false, true}) {
-      EXPECT_EQ(testing::count_showing(render(bear(code, 10, 5, little), 226), ink), 0);
+      EXPECT_EQ(pen::testing::count_showing(render(bear(code, 10, 5, little), 226), ink), 0);
     }
   }
 }
@@ -94,8 +95,8 @@ TEST(Render, NothingShowsAboveTheHeadAndEars) {
 
 TEST(Render, OnlyTheLittleBearWearsTheBow) {
   for (PoseCode code : {PoseCode::Walk, PoseCode::Hug, PoseCode::WalkAway}) {
-    EXPECT_GT(testing::count_showing(render(bear(code, 10, 0, true), 226), kBowFill), 20);
-    EXPECT_EQ(testing::count_showing(render(bear(code, 10, 0, false), 226), kBowFill), 0);
+    EXPECT_GT(pen::testing::count_showing(render(bear(code, 10, 0, true), 226), kBowFill), 20);
+    EXPECT_EQ(pen::testing::count_showing(render(bear(code, 10, 0, false), 226), kBowFill), 0);
   }
 }
 
@@ -105,8 +106,8 @@ TEST(Render, EatingBearHoldsItsSnackUntilTheLastBite) {
                   226);
   };
   const Colour candy = props::candy_colours(1).main;
-  EXPECT_GT(testing::count_showing(eat(0), candy), 20);
-  EXPECT_EQ(testing::count_showing(eat(40), candy), 0);
+  EXPECT_GT(pen::testing::count_showing(eat(0), candy), 20);
+  EXPECT_EQ(pen::testing::count_showing(eat(40), candy), 0);
 }
 
 TEST(RenderDeath, ImpossibleBufferStops) {

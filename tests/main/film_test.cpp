@@ -11,7 +11,8 @@
 #include <set>
 
 #include "decode_png.hpp"
-#include "main/picture_cache.hpp"
+#include "main/film_pictures.hpp"
+#include "main/pretend_screen.hpp"
 #include "run_program.hpp"
 #include "temp_folder.hpp"
 
@@ -55,9 +56,15 @@ TEST(Film, PicturesAreRenderedAtTwiceTheirDrawnSize) {
     std::uint32_t bear_pixels;
   };
   for (const Case c : {Case{180, 360}, Case{36, 72}, Case{0.8 * 720, 1152}, Case{113, 226}}) {
-    EXPECT_EQ(film_bear_pixels(c.bear_height), c.bear_pixels) << c.bear_height;
-    EXPECT_NEAR(film_prop_scale(c.bear_height), c.bear_height / 113, 1e-6);
+    const pictures::RenderSize size = film_render_size(c.bear_height);
+    EXPECT_EQ(size.bear_pixels, c.bear_pixels) << c.bear_height;
+    EXPECT_NEAR(size.prop_scale, c.bear_height / 113, 1e-6);
   }
+}
+
+TEST(Film, PretendWindowsAreDrawnWhereTheirOutlinesLie) {
+  EXPECT_EQ(pixels_of(kPretendWindows[0].outline), (PixelRect{700, 390, 460, 270}));
+  EXPECT_EQ(pixels_of(kPretendWindows[1].outline), (PixelRect{120, 130, 500, 440}));
 }
 
 TEST(Film, AShowIsFilmedUntilItEndsInNumberedFrames) {
@@ -80,7 +87,8 @@ TEST(Film, AShowIsFilmedUntilItEndsInNumberedFrames) {
     EXPECT_EQ(frame.height, 720u);
     EXPECT_EQ(frame.at(5, 5), (testing::Rgba{214, 222, 230, 255})) << "the pretend screen";
     EXPECT_EQ(frame.at(300, 140), (testing::Rgba{196, 204, 214, 255})) << "a title bar";
-    EXPECT_EQ(frame.at(300, 400), (testing::Rgba{250, 250, 250, 255})) << "a window";
+    EXPECT_EQ(frame.at(300, 400), (testing::Rgba{250, 250, 250, 255})) << "the back window";
+    EXPECT_EQ(frame.at(1100, 600), (testing::Rgba{244, 244, 244, 255})) << "the front window";
   }
 }
 

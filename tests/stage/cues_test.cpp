@@ -40,23 +40,23 @@ TEST(Cues, TheGardenGrowsWhereTheSproutWas) {
   EXPECT_EQ(st.props[1].to, st.props[0].to);
   EXPECT_EQ(st.props[0].fade_at, 1.4);
   st.fire(Cue::add_berry(0, 2), rng);
-  EXPECT_EQ(st.props[2].id, 112u);
+  EXPECT_EQ(st.props[2].id, berry_id(2));
   EXPECT_EQ(st.props[2].to, (Point{472 + 20, 202 + 82}));
 
-  st.fire(Cue::take_snack(0, 112), rng);
-  EXPECT_EQ(st.props[2].id, 0u) << "a picked berry's id is freed";
+  st.fire(Cue::take_snack(0, berry_id(2)), rng);
+  EXPECT_EQ(st.props[2].id, kNoId) << "a picked berry's id is freed";
   EXPECT_EQ(st.props[2].fade_at, 0.2);
   st.fire(Cue::of(0, Effect::ClearGarden), rng);
   EXPECT_EQ(st.props[1].fade_at, st.props[1].age);
   EXPECT_EQ(st.props[2].fade_at, 0.2) << "not cleared again";
-  st.fire(Cue::take_snack(0, 112), rng);
+  st.fire(Cue::take_snack(0, berry_id(2)), rng);
   EXPECT_EQ(st.props.size(), 3u);
 }
 
 TEST(Cues, EveryPropIsKeptInsideTheArea) {
   Rng rng{1};
   Stage st = stage_at(100, 20);
-  st.fire(Cue::place_snack(0, 3, 1, -50, -40), rng);
+  st.fire(Cue::place_snack(0, 3, candy_id(0), -50, -40), rng);
   const Prop& candy = st.props[0];
   // A candy's box at prop scale 1.4, anchored in its middle.
   EXPECT_DOUBLE_EQ(candy.to.x, 0.5 * 44 * 1.4);
@@ -102,8 +102,14 @@ TEST(Props, AHeartRisesAndVanishesBeforeItArrives) {
 }
 
 TEST(Props, AThrowArcsAndSpins) {
-  const Prop thrown{.from = {0, 0}, .to = {100, 0}, .travel = 1, .arc = 20, .scale = 1,
-                    .angle = 10, .spin = 120, .age = 0.5};
+  const Prop thrown{.from = {0, 0},
+                    .to = {100, 0},
+                    .travel = 1,
+                    .arc = 20,
+                    .scale = 1,
+                    .angle = 10,
+                    .spin = 120,
+                    .age = 0.5};
   EXPECT_EQ(position(thrown), (Point{50, 20}));
   EXPECT_DOUBLE_EQ(angle(thrown), 70);
   Prop glide = thrown;

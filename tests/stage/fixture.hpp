@@ -3,14 +3,15 @@
 
 #include <numeric>
 
+#include "main/pretend_screen.hpp"
 #include "stage/stage.hpp"
 
 namespace stage::testing {
 
-inline constexpr Area kScreen{0, 0, 1280, 720};
+inline constexpr Area kScreen = tools::kFilmScreen;
 
 // A stage on the film's pretend screen with a 226-point bear (scale 1), its bear placed at (x, y).
-inline Stage stage_at(double x, double y, bool lead = true, const Area& area = kScreen) {
+inline Stage stage_at(double x, double y, Lead lead = Lead::Yes, const Area& area = kScreen) {
   Rng rng{1};
   Stage st = Stage::create(area, lead, std::nullopt, rng, 226);
   st.big.x = x;

@@ -1,12 +1,13 @@
 // The visible top edges of windows on which a bear can stand.
 
-#include "stage/ledge.hpp"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "fixture.hpp"
+#include "stage/ledge.hpp"
 
 namespace stage {
 
@@ -17,10 +18,9 @@ void PrintTo(const Ledge& l, std::ostream* os) {
 
 namespace {
 
-// The width and room the shell asks for with a stage of scale 1.
-const double kWidth = 140 * 0.35;
-const double kRoom = 206 * 0.35;
-const Area kScreen{0, 0, 1280, 720};
+// The room above an edge that the smallest bear of a stage of scale 1 needs.
+const double kRoom = kLedgeRoomUnits * kSmallestLedgeSize;
+using testing::kScreen;
 
 struct Case {
   std::string name;
@@ -73,7 +73,7 @@ TEST(Ledges, Table) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ledges(c.windows, c.area, kWidth, kRoom), c.expected);
+    EXPECT_EQ(bear_ledges(c.windows, c.area, 1), c.expected);
   }
 }
 

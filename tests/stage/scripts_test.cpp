@@ -42,7 +42,7 @@ TEST(Scripts, CloserGrowsTheBearByTheAreasHeight) {
   };
   for (const Case c : {Case{400, 400 / 218.36}, Case{1000, 1.9}, Case{200, 1.0}}) {
     Rng rng{4};
-    const Stage st = stage_at(300, 100, true, Area{0, 0, 1280, c.height});
+    const Stage st = stage_at(300, 100, Lead::Yes, Area{0, 0, 1280, c.height});
     const Script script = st.write(Show::Closer, rng);
     const auto& walk = std::get<Move>(script[0]);
     EXPECT_NEAR(walk.big->size, c.size, 1e-12) << c.height;
@@ -102,7 +102,7 @@ TEST(Scripts, CandiesAreSpreadOutAndEatenLastFirst) {
   }
   // On a tiny area no place satisfies the rules; the thirteenth candidate is taken anyway.
   Rng tiny_rng{21};
-  const Stage tiny = stage_at(150, 50, true, Area{0, 0, 300, 300});
+  const Stage tiny = stage_at(150, 50, Lead::Yes, Area{0, 0, 300, 300});
   EXPECT_GT(tiny.write(Show::Candy, tiny_rng).size(), 10u);
 }
 
@@ -146,11 +146,11 @@ TEST(Scripts, FarSpotIsFarWhenItCanBe) {
 TEST(Scripts, LittleBearComesInAtTheNearSideAndStopsBesideTheBigOne) {
   const Stage st = stage_at(1100, 200);
   const auto [beats, spot] = st.little_bear_arrives(1100, 200);
-  EXPECT_EQ(std::get<LittleIn>(beats[0]).at.x, 1280 - 92 * 0.84);
+  EXPECT_EQ(std::get<LittleIn>(beats[0]).at.x, 1280 - kBearHalfWidth * kLittleSize);
   // No room on the right: it stops on the big bear's left.
   EXPECT_NEAR(spot.x, 1100 - 170, 1e-9);
   const Script out = st.little_bear_leaves(spot, 1100);
-  EXPECT_EQ(std::get<Move>(out[3]).little->x, 1280 - 92 * 0.84);
+  EXPECT_EQ(std::get<Move>(out[3]).little->x, 1280 - kBearHalfWidth * kLittleSize);
 }
 
 }  // namespace

@@ -19,11 +19,12 @@ TEST(Sprites, ABearOnTheGroundHasItsShadowBehindIt) {
   const auto sprites = st.sprites();
   ASSERT_EQ(sprites.size(), 2u);
   EXPECT_EQ(sprites[0].picture, Picture(PropKind(PropCode::Shadow)));
-  EXPECT_EQ(bear_of(sprites[1]), (BearPicture{.little = false, .pose = PoseCode::Walk, .level = 10, .frame = 0}));
+  EXPECT_EQ(bear_of(sprites[1]),
+            (BearPicture{.little = false, .pose = PoseCode::Walk, .level = 10, .frame = 0}));
 
   st.ledge = Ledge{.left = 0, .top = 200, .lo = 0, .hi = 900, .window = 1};
   EXPECT_EQ(st.sprites().size(), 1u) << "no shadow on a ledge";
-  st.little = Bear{.x = 700, .y = 200, .size = 0.84, .alpha = 1, .little = true};
+  st.little = Bear{.x = 700, .y = 200, .size = kLittleSize, .alpha = 1, .little = true};
   EXPECT_EQ(st.sprites().size(), 3u) << "the little bear always has one";
 
   st.big.alpha = 0;
@@ -80,17 +81,18 @@ TEST(Sprites, FramesAndLevels) {
 
 TEST(Sprites, DrawingOrderBackToFront) {
   Stage st = stage_at(600, 200);
-  st.little = Bear{.x = 640, .y = 200, .size = 0.84, .alpha = 1, .little = true};
+  st.little = Bear{.x = 640, .y = 200, .size = kLittleSize, .alpha = 1, .little = true};
   st.fireflies = {Firefly{.x = 10, .y = 10, .phase = 0.5}};
   st.glow = 1;
   const auto resting = [](PropKind kind, double y, std::uint32_t id, std::uint8_t layer) {
-    return Prop{.from = {600, y}, .to = {600, y}, .scale = 1, .id = id, .kind = kind, .layer = layer};
+    return Prop{
+        .from = {600, y}, .to = {600, y}, .scale = 1, .id = id, .kind = kind, .layer = layer};
   };
   st.props = {
       resting(PropKind::bubble(false), 400, 0, 1),
-      resting(PropKind::snack_of(Snack::berry()), 260, 110, 0),
-      resting(PropCode::Bush, 230, 100, 0),
-      resting(PropKind::snack_of(Snack::candy(2)), 200, 1, 0),
+      resting(PropKind::snack_of(Snack::berry()), 260, berry_id(0), 0),
+      resting(PropCode::Bush, 230, kBushId, 0),
+      resting(PropKind::snack_of(Snack::candy(2)), 200, candy_id(0), 0),
       resting(PropCode::Sprout, 500, 0, 0),
   };
   std::vector<Picture> order;
@@ -110,22 +112,8 @@ TEST(Sprites, DrawingOrderBackToFront) {
   EXPECT_EQ(order, expected);
 
   st.fade = 0;
-  for (const Sprite& s : st.sprites()) EXPECT_FALSE(s.picture.prop()) << "props fade with the stage";
-}
-
-TEST(Pictures, EqualWhenTheyDrawTheSameAndHashAsKeys) {
-  const Picture red = BearPicture{.pose = Pose::eat(Snack::candy(0))};
-  const Picture blue = BearPicture{.pose = Pose::eat(Snack::candy(3))};
-  const Picture next_frame = BearPicture{.pose = Pose::eat(Snack::candy(0)), .frame = 1};
-  EXPECT_NE(red, blue);
-  EXPECT_NE(red, next_frame);
-  EXPECT_NE(Picture(PropKind::bubble(true)), Picture(PropKind::bubble(false)));
-  EXPECT_EQ(Picture(BearPicture{.pose = Pose::eat(Snack::berry())}),
-            Picture(BearPicture{.pose = Pose::eat(Snack::berry())}));
-  std::unordered_map<Picture, int> cache{{red, 1}, {blue, 2}, {next_frame, 3}};
-  EXPECT_EQ(cache.size(), 3u);
-  EXPECT_EQ(cache.at(blue), 2);
-  EXPECT_NE(std::hash<Picture>{}(red), std::hash<Picture>{}(blue));
+  for (const Sprite& s : st.sprites())
+    EXPECT_FALSE(s.picture.prop()) << "props fade with the stage";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.hpp"
+#include "main/pretend_screen.hpp"
 
 namespace stage {
 namespace {
@@ -14,7 +15,7 @@ using testing::stage_at;
 
 TEST(Stage, NewStageRunsFirstThenShowsUnlessToldAShow) {
   Rng rng{11};
-  Stage idle = Stage::create(kScreen, true, std::nullopt, rng, 180);
+  Stage idle = Stage::create(kScreen, Lead::Yes, std::nullopt, rng, 180);
   EXPECT_EQ(idle.scale, 180.0 / 226);
   EXPECT_EQ(idle.fade, 0);
   EXPECT_TRUE(idle.big.present);
@@ -30,7 +31,7 @@ TEST(Stage, NewStageRunsFirstThenShowsUnlessToldAShow) {
   }
   EXPECT_TRUE(idle.show) << "a show follows the first run";
 
-  Stage told = Stage::create(kScreen, true, Show::Borv, rng, 180);
+  Stage told = Stage::create(kScreen, Lead::Yes, Show::Borv, rng, 180);
   EXPECT_EQ(told.show, Show::Borv);
   EXPECT_FALSE(told.script.empty());
 }
@@ -38,14 +39,14 @@ TEST(Stage, NewStageRunsFirstThenShowsUnlessToldAShow) {
 TEST(Stage, BearIsPlacedInsideItsBoundsAndTheLowerBoundWinsOnANarrowArea) {
   Rng rng{3};
   for (int i = 0; i < 50; ++i) {
-    const Stage st = Stage::create(kScreen, true, std::nullopt, rng, 226);
-    EXPECT_GE(st.big.x, 92);
-    EXPECT_LE(st.big.x, 1280 - 92);
-    EXPECT_GE(st.big.y, 10);
-    EXPECT_LE(st.big.y, 720 - 206);
+    const Stage st = Stage::create(kScreen, Lead::Yes, std::nullopt, rng, 226);
+    EXPECT_GE(st.big.x, kBearHalfWidth);
+    EXPECT_LE(st.big.x, 1280 - kBearHalfWidth);
+    EXPECT_GE(st.big.y, kBearBelow);
+    EXPECT_LE(st.big.y, 720 - kBearAbove);
   }
-  const Stage narrow = Stage::create(Area{100, 0, 250, 720}, true, std::nullopt, rng, 226);
-  EXPECT_EQ(narrow.big.x, 100 + 92);
+  const Stage narrow = Stage::create(Area{100, 0, 250, 720}, Lead::Yes, std::nullopt, rng, 226);
+  EXPECT_EQ(narrow.big.x, 100 + kBearHalfWidth);
 }
 
 TEST(Stage, PlayIsIgnoredWhileLeaving) {
@@ -111,10 +112,9 @@ TEST(Stage, SameSeedSameSprites) {
   for (const ShowInfo& info : kShows) {
     SCOPED_TRACE(info.name);
     Rng rng_a{42}, rng_b{42};
-    Stage a = Stage::create(kScreen, true, std::nullopt, rng_a, 180);
-    Stage b = Stage::create(kScreen, true, std::nullopt, rng_b, 180);
-    const std::vector<WindowRect> windows{{700, 1160, 330, 60, 1}, {120, 620, 590, 150, 2}};
-    a.ledges = b.ledges = ledges(windows, kScreen, 49 * a.scale, 72.1 * a.scale);
+    Stage a = Stage::create(kScreen, Lead::Yes, std::nullopt, rng_a, 180);
+    Stage b = Stage::create(kScreen, Lead::Yes, std::nullopt, rng_b, 180);
+    a.ledges = b.ledges = bear_ledges(tools::pretend_outlines(), kScreen, a.scale);
     a.play(info.show, rng_a);
     b.play(info.show, rng_b);
     for (int i = 0; i < 3000; ++i) {

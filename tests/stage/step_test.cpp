@@ -1,4 +1,5 @@
-// Stepping: the time limit, Moves, Acts and their turns, cues, riding a window, the bag, going home.
+// Stepping: the time limit, Moves, Acts and their turns, cues, riding a window, the bag, going
+// home.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ Stage scripted(std::vector<Beat> beats, double x = 600, double y = 200) {
   Stage st = stage_at(x, y);
   st.script.assign(beats.begin(), beats.end());
   st.show = Show::Wave;
-  st.beat_start = {Spot{st.big.x, st.big.y, st.big.size}, Spot{0, 0, 0.84}};
+  st.beat_start = {Spot{st.big.x, st.big.y, st.big.size}, Spot{0, 0, kLittleSize}};
   return st;
 }
 
@@ -77,6 +78,16 @@ TEST(Step, AnActTurnsFirstThenEasesInAndOut) {
   EXPECT_NEAR(t, 1.3, 0.03);
   EXPECT_EQ(st.big.pose, Pose(PoseCode::Wiggle)) << "a back pose is kept after its Act";
 
+  // The Act asks the big bear first: while it turns, the little bear is not asked yet.
+  Stage both = scripted(
+      {Act{.seconds = 1.0, .big = PoseCode::Wiggle, .little = PoseCode::Wave}, Act{.seconds = 5}});
+  both.little = Bear{.x = 700, .y = 200, .size = kLittleSize, .alpha = 1, .little = true};
+  both.step(rng, 0.01);
+  EXPECT_EQ(both.little.next_pose, Pose(PoseCode::Walk));
+  while (both.big.turn > 0 || both.big.pose != Pose(PoseCode::Wiggle)) both.step(rng, 0.01);
+  both.step(rng, 0.01);
+  EXPECT_EQ(both.little.next_pose, Pose(PoseCode::Wave));
+
   // A short Act has no middle between its ease-in and ease-out: its clock never runs.
   Stage brief = scripted({Act{.seconds = 0.7, .big = PoseCode::Wave}, Act{.seconds = 5}});
   double top_level = 0;
@@ -90,10 +101,10 @@ TEST(Step, AnActTurnsFirstThenEasesInAndOut) {
 
 TEST(Step, CuesFireInListOrderWhenTheirTimeComes) {
   Rng rng{1};
-  Stage st = scripted({Act{.seconds = 2,
-                           .big = PoseCode::Roar,
-                           .cues = {Cue::bubble(0), Cue::hearts(0, Who::Big),
-                                    Cue::of(1.0, Effect::Dig)}}});
+  Stage st = scripted(
+      {Act{.seconds = 2,
+           .big = PoseCode::Roar,
+           .cues = {Cue::bubble(0), Cue::hearts(0, Who::Big), Cue::of(1.0, Effect::Dig)}}});
   st.step(rng, 0.04);
   ASSERT_EQ(st.props.size(), 2u);
   EXPECT_EQ(st.props[0].kind, PropKind::bubble(false));
@@ -153,12 +164,13 @@ std::vector<Show> shows_chosen(Stage& st, Rng& rng, double seconds, bool& repeat
 }
 
 TEST(Step, TheBagKeepsLeadShowsToTheLeadAndNeverRepeatsAShow) {
-  const std::vector<Ledge> ledges{Ledge{.left = 300, .top = 300, .lo = 300, .hi = 800, .window = 1}};
+  const std::vector<Ledge> ledges{
+      Ledge{.left = 300, .top = 300, .lo = 300, .hi = 800, .window = 1}};
   struct Case {
-    bool lead;
+    Lead lead;
     bool with_ledges;
   };
-  for (const Case c : {Case{false, true}, Case{true, false}, Case{true, true}}) {
+  for (const Case c : {Case{Lead::No, true}, Case{Lead::Yes, false}, Case{Lead::Yes, true}}) {
     Rng rng{77};
     Stage st = Stage::create(kScreen, c.lead, std::nullopt, rng, 180);
     if (c.with_ledges) st.ledges = ledges;
@@ -169,7 +181,7 @@ TEST(Step, TheBagKeepsLeadShowsToTheLeadAndNeverRepeatsAShow) {
     bool all_kinds = true;
     for (const ShowInfo& info : kShows) {
       const bool seen = std::find(shows.begin(), shows.end(), info.show) != shows.end();
-      const bool allowed = (c.lead || !needs_lead(info.show)) &&
+      const bool allowed = (c.lead == Lead::Yes || !needs_lead(info.show)) &&
                            (c.with_ledges || !needs_ledge(info.show));
       EXPECT_TRUE(allowed || !seen) << info.name;
       all_kinds = all_kinds && seen == allowed;
@@ -182,14 +194,14 @@ TEST(Step, ALeavingStageRunsToTheNearerSideAndFades) {
   Rng rng{1};
   Stage st = stage_at(1000, 200);
   st.play(Show::Wave, rng);
-  st.little = Bear{.x = 300, .y = 200, .size = 0.84, .little = true};
+  st.little = Bear{.x = 300, .y = 200, .size = kLittleSize, .little = true};
   st.leaving = true;
   st.script.clear();
   for (int i = 0; i < 15; ++i) st.step(rng, 0.04);
   EXPECT_NEAR(st.fade, 0, 1e-9);
   for (int i = 0; i < 100; ++i) st.step(rng, 0.04);
-  EXPECT_DOUBLE_EQ(st.big.x, 1280 - 92);
-  EXPECT_DOUBLE_EQ(st.little.x, 92 * 0.84);
+  EXPECT_DOUBLE_EQ(st.big.x, 1280 - kBearHalfWidth);
+  EXPECT_DOUBLE_EQ(st.little.x, kBearHalfWidth * kLittleSize);
   EXPECT_EQ(st.big.y, 200);
 }
 

@@ -6,13 +6,13 @@
 #include <cairo.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
-#include "art/pixels.hpp"
+#include "pen/cairo.hpp"
+#include "pen/pixels.hpp"
 
-namespace art {
+namespace pen {
 
 class Canvas {
  public:
@@ -26,19 +26,14 @@ class Canvas {
   Pixels take_pixels();
 
  private:
-  struct SurfaceFree {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-  };
-  struct ContextFree {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-  };
   Canvas() = default;
 
   Extent extent_;
-  // Declared before the surface that draws into it, so it outlives the surface.
+  // Declared before the surface that draws into it, so it outlives the surface. A moved vector
+  // keeps its storage, so the surface stays valid when the canvas moves.
   std::vector<std::uint8_t> buffer_;
-  std::unique_ptr<cairo_surface_t, SurfaceFree> surface_;
-  std::unique_ptr<cairo_t, ContextFree> context_;
+  Surface surface_;
+  Context context_;
 };
 
-}  // namespace art
+}  // namespace pen

@@ -1,11 +1,11 @@
-#include "art/curves.hpp"
+#include "pen/curves.hpp"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "art/stop.hpp"
+#include "pen/stop.hpp"
 
-namespace art {
+namespace pen {
 
 namespace {
 
@@ -38,10 +38,4 @@ Path smooth_closed(std::span<const Point> points) {
   return path;
 }
 
-std::vector<Point> mirrored(std::span<const Point> points) {
-  std::vector<Point> out(points.begin(), points.end());
-  for (Point& p : out) p = mirror(p);
-  return out;
-}
-
-}  // namespace art
+}  // namespace pen

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "art/geometry.hpp"
+#include "pen/geometry.hpp"
 
-namespace art {
+namespace pen {
 
 enum class Verb : std::uint8_t { Move, Line, Quad, Cubic, Close };
 
@@ -49,4 +49,4 @@ enum class Ends : std::uint8_t { Open, Closed };
 // Straight segments through the points, closed back to the first when `ends` is Closed.
 Path polyline(std::span<const Point> points, Ends ends);
 
-}  // namespace art
+}  // namespace pen

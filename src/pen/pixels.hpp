@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace art {
+namespace pen {
 
 struct Pixels {
   std::uint32_t width = 0, height = 0;
@@ -23,4 +23,4 @@ struct Extent {
 // The premultiplied red, green, blue and alpha bytes at column x, row y (both in range).
 std::array<std::uint8_t, 4> pixel_at(const Pixels& pixels, std::uint32_t x, std::uint32_t y);
 
-}  // namespace art
+}  // namespace pen

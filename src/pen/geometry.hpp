@@ -4,7 +4,7 @@
 
 #include <cairo.h>
 
-namespace art {
+namespace pen {
 
 struct Point {
   float x = 0, y = 0;
@@ -15,9 +15,6 @@ constexpr Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 constexpr Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 constexpr Point operator*(Point a, float s) { return {a.x * s, a.y * s}; }
 constexpr Point operator/(Point a, float s) { return {a.x / s, a.y / s}; }
-
-// The mirror image across the bear's centre line: x → 210 − x.
-constexpr Point mirror(Point p) { return {210 - p.x, p.y}; }
 
 // x' = sx·x + kx·y + tx, y' = ky·x + sy·y + ty; the default is the identity.
 class Affine {
@@ -45,4 +42,4 @@ class Affine {
   cairo_matrix_t m_;
 };
 
-}  // namespace art
+}  // namespace pen

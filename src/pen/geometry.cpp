@@ -1,8 +1,8 @@
-#include "art/geometry.hpp"
+#include "pen/geometry.hpp"
 
 #include <numbers>
 
-namespace art {
+namespace pen {
 
 Affine::Affine() { cairo_matrix_init_identity(&m_); }
 
@@ -47,4 +47,4 @@ bool Affine::is_identity() const {
   return m_.xx == 1 && m_.yx == 0 && m_.xy == 0 && m_.yy == 1 && m_.x0 == 0 && m_.y0 == 0;
 }
 
-}  // namespace art
+}  // namespace pen

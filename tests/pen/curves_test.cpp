@@ -1,13 +1,13 @@
 // Catmull-Rom curves checked by the text form of their paths.
 
-#include "art/curves.hpp"
+#include "pen/curves.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace art {
+namespace pen {
 namespace {
 
 struct CurveCase {
@@ -35,11 +35,6 @@ TEST(Curves, PassThroughEveryPointWithCatmullRomControls) {
   }
 }
 
-TEST(Curves, MirroredReflectsAcrossTheCentreLine) {
-  const std::vector<Point> points{{60, 10}, {105, 20}, {150.5, 30}};
-  EXPECT_EQ(mirrored(points), (std::vector<Point>{{150, 10}, {105, 20}, {59.5, 30}}));
-}
-
 TEST(CurvesDeath, TooFewPointsStop) {
   const std::vector<Point> two{{0, 0}, {1, 1}};
   EXPECT_DEATH(smooth_open(std::span(two).first(1)), "curve points");
@@ -47,4 +42,4 @@ TEST(CurvesDeath, TooFewPointsStop) {
 }
 
 }  // namespace
-}  // namespace art
+}  // namespace pen

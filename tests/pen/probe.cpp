@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace art::testing {
+namespace pen::testing {
 
 namespace {
 
@@ -29,4 +29,4 @@ int count_showing(const Pixels& pixels, Colour colour, int tolerance) {
   return n;
 }
 
-}  // namespace art::testing
+}  // namespace pen::testing

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "art/colour.hpp"
-#include "art/pixels.hpp"
+#include "pen/colour.hpp"
+#include "pen/pixels.hpp"
 
-namespace art::testing {
+namespace pen::testing {
 
 // True when the pixel is opaque and within `tolerance` 8-bit steps of `colour` in every channel.
 bool shows(const Pixels& pixels, std::uint32_t x, std::uint32_t y, Colour colour,
@@ -16,4 +16,4 @@ bool shows(const Pixels& pixels, std::uint32_t x, std::uint32_t y, Colour colour
 // How many opaque pixels are within `tolerance` steps of `colour`.
 int count_showing(const Pixels& pixels, Colour colour, int tolerance = 2);
 
-}  // namespace art::testing
+}  // namespace pen::testing

@@ -1,11 +1,9 @@
-#include "art/canvas.hpp"
+#include "pen/canvas.hpp"
 
-#include <bit>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 
-namespace art {
+namespace pen {
 
 std::optional<Canvas> Canvas::create(Extent extent) {
   // Cairo's own limit is far below this; the check keeps the casts below exact.
@@ -31,20 +29,12 @@ Pixels Canvas::take_pixels() {
   if (surface_) cairo_surface_flush(surface_.get());
   context_.reset();
   surface_.reset();
-  // Each native-endian ARGB word becomes the bytes R, G, B, A; both are premultiplied.
-  // On a little-endian machine that only swaps the red and blue bytes; done on whole words the
-  // loop vectorises.
-  static_assert(std::endian::native == std::endian::little);
-  for (std::size_t i = 0; i + 4 <= buffer_.size(); i += 4) {
-    std::uint32_t word;
-    std::memcpy(&word, &buffer_[i], 4);
-    word = (word & 0xff00ff00u) | ((word >> 16) & 0xffu) | ((word & 0xffu) << 16);
-    std::memcpy(&buffer_[i], &word, 4);
-  }
+  // Both are premultiplied: only the byte order changes.
+  swap_red_blue(buffer_.data(), buffer_.data(), buffer_.size());
   Pixels out{extent_.width, extent_.height, std::move(buffer_)};
   buffer_.clear();
   extent_ = {};
   return out;
 }
 
-}  // namespace art
+}  // namespace pen

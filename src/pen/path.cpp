@@ -1,11 +1,11 @@
-#include "art/path.hpp"
+#include "pen/path.hpp"
 
 #include <cmath>
 #include <cstdio>
 
-#include "art/stop.hpp"
+#include "pen/stop.hpp"
 
-namespace art {
+namespace pen {
 
 void Path::move_to(Point p) {
   verbs.push_back(Verb::Move);
@@ -94,4 +94,4 @@ Path polyline(std::span<const Point> points, Ends ends) {
   return p;
 }
 
-}  // namespace art
+}  // namespace pen

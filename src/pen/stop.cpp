@@ -1,9 +1,9 @@
-#include "art/stop.hpp"
+#include "pen/stop.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace art {
+namespace pen {
 
 void stop(const char* what) {
   std::fprintf(stderr, "%s\n", what);
@@ -11,4 +11,4 @@ void stop(const char* what) {
   std::abort();
 }
 
-}  // namespace art
+}  // namespace pen

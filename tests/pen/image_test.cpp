@@ -1,14 +1,13 @@
-// Renderers' RGBA buffers handed to Cairo: byte order, mirroring, and memory from the arena.
+// Renderers' RGBA buffers handed to Cairo: byte order and mirroring.
 
-#include "main/cairo_image.hpp"
+#include "pen/image.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory_resource>
 
-#include "main/populated_memory.hpp"
-
-namespace tools {
+namespace pen {
 namespace {
 
 std::uint32_t word_at(const CairoImage& image, int x, int y) {
@@ -21,10 +20,9 @@ std::uint32_t word_at(const CairoImage& image, int x, int y) {
 
 TEST(CairoImage, KeepsPremultipliedPixelsInCairosOrderAndMirrors) {
   // Two rows of three premultiplied RGBA pixels.
-  const art::Pixels pixels{
+  const Pixels pixels{
       3, 2, {10, 20, 30, 40, 1, 2, 3, 255, 0, 0, 0, 0, 50, 60, 70, 80, 4, 5, 6, 7, 9, 8, 7, 9}};
-  PopulatedArena arena;
-  const CairoImage image(pixels, &arena);
+  const CairoImage image(pixels);
   EXPECT_EQ(image.width(), 3);
   EXPECT_EQ(image.height(), 2);
   EXPECT_EQ(word_at(image, 0, 0), 0x280a141eu);
@@ -38,16 +36,20 @@ TEST(CairoImage, KeepsPremultipliedPixelsInCairosOrderAndMirrors) {
   }
 }
 
-TEST(PopulatedArena, ServesSmallAndLargeRequestsAligned) {
-  PopulatedArena arena;
-  std::pmr::vector<std::uint8_t> small(1000, 7, &arena);
-  std::pmr::vector<std::uint64_t> aligned(3, 9, &arena);
-  std::pmr::vector<std::uint8_t> large(std::size_t{40} << 20, 1, &arena);
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned.data()) % alignof(std::uint64_t), 0u);
-  EXPECT_EQ(small[999], 7);
-  EXPECT_EQ(aligned[2], 9u);
-  EXPECT_EQ(large.back(), 1);
+// An image's surface must stay over the pixels the image holds, even when the image is moved
+// into one whose memory comes from elsewhere and the moved-from image is gone.
+TEST(CairoImage, MovedIntoAnImageOfOtherMemoryKeepsShowingItsPixels) {
+  const Pixels red{1, 1, {200, 0, 0, 255}}, blue{2, 1, {0, 0, 90, 255, 0, 0, 90, 255}};
+  std::pmr::unsynchronized_pool_resource pool;
+  CairoImage image(red, &pool);
+  {
+    CairoImage other(blue);
+    image = std::move(other);
+  }
+  EXPECT_EQ(image.width(), 2);
+  EXPECT_EQ(cairo_image_surface_get_width(image.surface()), 2);
+  EXPECT_EQ(word_at(image, 1, 0), 0xff00005au);
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace pen

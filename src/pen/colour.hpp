@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace art {
+namespace pen {
 
 struct Colour {
   float r = 0, g = 0, b = 0, a = 1;
@@ -25,4 +25,4 @@ constexpr Colour hex(std::uint32_t rgb) {
 // The same colour with alpha `a`.
 constexpr Colour with_alpha(Colour c, float a) { return {c.r, c.g, c.b, a}; }
 
-}  // namespace art
+}  // namespace pen

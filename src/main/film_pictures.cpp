@@ -1,0 +1,130 @@
+#include "main/film_pictures.hpp"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "pen/stop.hpp"
+
+namespace tools {
+
+namespace {
+
+// Fast and still packs the bears' flat colours well; unpacking costs about a millisecond per
+// megabyte.
+constexpr int kPackLevel = 1;
+
+}  // namespace
+
+pictures::RenderSize film_render_size(double bear_height) {
+  const float k = static_cast<float>(bear_height / stage::kBearUnits);
+  const float units = static_cast<float>(stage::kBearUnits);
+  const double h = std::round(static_cast<double>(k * 2.0f * units));  // halves away from zero
+  const double most = std::numeric_limits<std::uint32_t>::max();
+  return {.bear_pixels = static_cast<std::uint32_t>(std::clamp(h, 0.0, most)),
+          .prop_scale = k * 2.0f};
+}
+
+void FilmPictures::FreeDeflate::operator()(libdeflate_compressor* c) const {
+  libdeflate_free_compressor(c);
+}
+void FilmPictures::FreeDeflate::operator()(libdeflate_decompressor* d) const {
+  libdeflate_free_decompressor(d);
+}
+
+FilmPictures::FilmPictures(double bear_height, std::size_t budget)
+    : size_(film_render_size(bear_height)),
+      budget_(budget),
+      packer_(libdeflate_alloc_compressor(kPackLevel)),
+      unpacker_(libdeflate_alloc_decompressor()) {
+  if (!packer_ || !unpacker_) pen::stop("picture packer");
+}
+
+FilmPictures::~FilmPictures() = default;
+
+pictures::Cache<FilmImage>::Entry FilmPictures::make(const stage::Picture& picture) {
+  ++renders_;
+  const pen::Pixels whole = pictures::render(picture, size_);
+  pictures::Cut cut = pictures::cut(whole);
+  std::vector<std::uint8_t>& argb = cut.pixels.rgba;
+  pen::swap_red_blue(argb.data(), argb.data(), argb.size());
+  scratch_.resize(libdeflate_deflate_compress_bound(packer_.get(), argb.size()));
+  const std::size_t packed_size = libdeflate_deflate_compress(
+      packer_.get(), argb.data(), argb.size(), scratch_.data(), scratch_.size());
+  if (packed_size == 0) pen::stop("picture packer");
+  FilmImage image{.packed = {scratch_.begin(), scratch_.begin() + std::ptrdiff_t(packed_size)},
+                  .left = static_cast<int>(cut.left),
+                  .top = static_cast<int>(cut.top),
+                  .width = static_cast<int>(cut.pixels.width),
+                  .height = static_cast<int>(cut.pixels.height),
+                  .whole_width = static_cast<int>(whole.width),
+                  .whole_height = static_cast<int>(whole.height)};
+  return {.image = std::move(image), .crop = cut.crop, .bytes = packed_size};
+}
+
+cairo_surface_t* FilmPictures::restore(const FilmImage& image, Mirror mirror) {
+  whole_.reset();  // no surface over the backdrop while its pixels change
+  if (image.whole_width > backdrop_width_ || image.whole_height > backdrop_height_) {
+    backdrop_width_ = std::max(backdrop_width_, image.whole_width);
+    backdrop_height_ = std::max(backdrop_height_, image.whole_height);
+    backdrop_.assign(std::size_t(backdrop_width_) * std::size_t(backdrop_height_), 0);
+    filled_width_ = filled_height_ = 0;
+  }
+  const auto row = [&](int y) { return &backdrop_[std::size_t(y) * std::size_t(backdrop_width_)]; };
+  for (int y = filled_top_; y < filled_top_ + filled_height_; ++y) {
+    std::fill_n(row(y) + filled_left_, filled_width_, 0);
+  }
+  const std::size_t row_bytes = 4 * std::size_t(image.width);
+  scratch_.resize(row_bytes * std::size_t(image.height));
+  if (libdeflate_deflate_decompress(unpacker_.get(), image.packed.data(), image.packed.size(),
+                                    scratch_.data(), scratch_.size(),
+                                    nullptr) != LIBDEFLATE_SUCCESS) {
+    pen::stop("picture packer");
+  }
+  const int w = image.width;
+  filled_left_ = mirror == Mirror::No ? image.left : image.whole_width - image.left - w;
+  filled_top_ = image.top;
+  filled_width_ = w;
+  filled_height_ = image.height;
+  for (int y = 0; y < filled_height_; ++y) {
+    const std::uint8_t* in = scratch_.data() + std::size_t(y) * row_bytes;
+    std::uint32_t* out = row(filled_top_ + y) + filled_left_;
+    if (mirror == Mirror::No) {
+      std::memcpy(out, in, row_bytes);
+    } else {
+      for (int x = 0; x < w; ++x) std::memcpy(out + (w - 1 - x), in + std::size_t(x) * 4, 4);
+    }
+  }
+  whole_.reset(cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(backdrop_.data()), CAIRO_FORMAT_ARGB32, image.whole_width,
+      image.whole_height, 4 * backdrop_width_));
+  if (cairo_surface_status(whole_.get()) != CAIRO_STATUS_SUCCESS) pen::stop("picture size");
+  return whole_.get();
+}
+
+FilmPictures::Placed FilmPictures::get(const stage::Picture& picture, Mirror mirror) {
+  const pictures::Key key{picture, 0};
+  const auto& entry =
+      cache_.get(key, frame_, [&](const pictures::Key& k) { return make(k.picture); });
+  const FilmImage& image = entry.image;
+  // A cut drawn on its own would draw a few pixels a shade differently: Cairo fits its
+  // fixed-point sampling to the middle of the area drawn, which the cut's size changes. Drawn
+  // from a whole-sized picture the frames stay the same whatever is kept.
+  if (!shown_ || shown_->first != key || shown_->second != mirror) {
+    restore(image, mirror);
+    shown_.emplace(key, mirror);
+  }
+  const stage::Box box = stage::box(picture);
+  const double anchor_x = mirror == Mirror::No ? box.anchor_x : 1 - box.anchor_x;
+  return {whole_.get(), anchor_x * image.whole_width, box.anchor_y * image.whole_height};
+}
+
+void FilmPictures::end_frame() {
+  cache_.trim(budget_);
+  frame_ += 1;
+}
+
+}  // namespace tools

@@ -1,0 +1,93 @@
+#pragma once
+// The film's pictures: rendered at twice the size they are drawn, cut to their visible pixels,
+// packed with a fast deflate (the bears' flat colours pack ten to twenty times) and kept while
+// they fit in a byte budget, the least recently drawn going first. A picture needed again after
+// it went is rendered again, to the same pixels, so the frames do not depend on the budget.
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "pen/cairo.hpp"
+#include "pictures/cache.hpp"
+#include "pictures/pictures.hpp"
+#include "stage/picture.hpp"
+
+struct libdeflate_compressor;
+struct libdeflate_decompressor;
+
+namespace tools {
+
+// How big a film renders pictures for a bear `bear_height` points tall: twice the size it draws
+// them, bears by their height in pixels, props by pixels per unit.
+pictures::RenderSize film_render_size(double bear_height);
+
+// The bytes of packed pictures a film keeps between frames. Every picture of a minute's film
+// with the largest bears (0.8 of the screen) packs into about 70 MB.
+inline constexpr std::size_t kFilmPictureBudget = std::size_t{128} << 20;
+
+enum class Mirror : bool { No, Yes };
+
+// A picture as the film keeps it: the Cairo pixels of its visible part, packed, and where that
+// part lies in the whole picture.
+struct FilmImage {
+  std::vector<std::uint8_t> packed;
+  int left = 0, top = 0, width = 0, height = 0;  // the cut, pixels
+  int whole_width = 0, whole_height = 0;         // the whole rendered picture, pixels
+};
+
+class FilmPictures {
+ public:
+  // Pictures for a bear `bear_height` points tall, keeping at most `budget` bytes between frames.
+  explicit FilmPictures(double bear_height, std::size_t budget = kFilmPictureBudget);
+  ~FilmPictures();
+  FilmPictures(const FilmPictures&) = delete;
+  FilmPictures& operator=(const FilmPictures&) = delete;
+
+  // A picture ready to draw: the whole picture, and the point of it that goes where the sprite
+  // stands, in its pixels.
+  struct Placed {
+    cairo_surface_t* surface;
+    double anchor_x, anchor_y;
+  };
+  // The whole picture, rendered when it is not kept, mirrored left to right on request with its
+  // anchor mirrored too. Valid until the next call.
+  Placed get(const stage::Picture& picture, Mirror mirror);
+  // Ends a frame: drops the least recently drawn pictures until the rest fit in the budget.
+  void end_frame();
+
+  std::size_t size() const { return cache_.size(); }    // pictures kept
+  std::size_t bytes() const { return cache_.bytes(); }  // bytes they hold, packed
+  std::size_t renders() const { return renders_; }      // pictures rendered so far
+
+ private:
+  struct FreeDeflate {
+    void operator()(libdeflate_compressor* c) const;
+    void operator()(libdeflate_decompressor* d) const;
+  };
+
+  pictures::Cache<FilmImage>::Entry make(const stage::Picture& picture);
+  // Puts the cut back into the transparent backdrop at its place, flipped on request.
+  cairo_surface_t* restore(const FilmImage& image, Mirror mirror);
+
+  pictures::RenderSize size_;
+  std::size_t budget_;
+  std::size_t renders_ = 0;
+  double frame_ = 0;
+  pictures::Cache<FilmImage> cache_;
+  std::unique_ptr<libdeflate_compressor, FreeDeflate> packer_;
+  std::unique_ptr<libdeflate_decompressor, FreeDeflate> unpacker_;
+  std::vector<std::uint8_t> scratch_;  // a cut being packed or unpacked
+  // Transparent but for the rows and columns `restore` last filled, which hold `shown_`.
+  std::vector<std::uint32_t> backdrop_;
+  int backdrop_width_ = 0, backdrop_height_ = 0;
+  int filled_left_ = 0, filled_top_ = 0, filled_width_ = 0, filled_height_ = 0;
+  std::optional<std::pair<pictures::Key, Mirror>> shown_;
+  pen::Surface whole_;  // over the backdrop, the size of the picture shown
+};
+
+}  // namespace tools

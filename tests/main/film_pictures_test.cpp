@@ -1,0 +1,113 @@
+// The film's pictures: cut and kept within a budget, yet drawing exactly what the whole pictures
+// drew.
+
+#include "main/film_pictures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+#include "main/film.hpp"
+#include "main/film_frame.hpp"
+#include "pen/image.hpp"
+
+namespace tools {
+namespace {
+
+using stage::PoseCode;
+using stage::PropCode;
+using stage::PropKind;
+using stage::Sprite;
+
+struct Frame {
+  pen::Surface surface = pen::blank_surface(kFilmWidth, kFilmHeight, "film size");
+  pen::Context cr = pen::context_for(surface.get(), "film size");
+
+  friend bool operator==(const Frame& a, const Frame& b) {
+    cairo_surface_flush(a.surface.get());
+    cairo_surface_flush(b.surface.get());
+    return std::memcmp(cairo_image_surface_get_data(a.surface.get()),
+                       cairo_image_surface_get_data(b.surface.get()),
+                       std::size_t{4} * kFilmWidth * kFilmHeight) == 0;
+  }
+};
+
+// The sprite drawn the plain way: the whole rendered picture, mirrored as a whole when needed,
+// its anchor on the sprite's place.
+void draw_whole(cairo_t* cr, const Sprite& sprite, double bear_height) {
+  const pen::CairoImage plain(pictures::render(sprite.picture, film_render_size(bear_height)));
+  std::optional<pen::CairoImage> flipped;
+  if (sprite.scale_x < 0) flipped = plain.mirrored();
+  const pen::CairoImage& image = flipped ? *flipped : plain;
+  const stage::Box box = stage::box(sprite.picture);
+  const double anchor_x = sprite.scale_x < 0 ? 1 - box.anchor_x : box.anchor_x;
+  cairo_save(cr);
+  cairo_translate(cr, sprite.x, kFilmHeight - sprite.y);
+  if (sprite.angle != 0) cairo_rotate(cr, -sprite.angle * std::numbers::pi / 180);
+  cairo_scale(cr, 0.5 * std::abs(sprite.scale_x), 0.5 * sprite.scale_y);
+  cairo_translate(cr, -anchor_x * image.width(), -box.anchor_y * image.height());
+  cairo_set_source_surface(cr, image.surface(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  cairo_paint_with_alpha(cr, sprite.alpha);
+  cairo_restore(cr);
+}
+
+TEST(FilmPictures, CutPicturesDrawTheSamePixelsAsWholeOnes) {
+  constexpr double kBearHeight = 180;
+  const stage::BearPicture waving{.pose = PoseCode::Wave, .frame = 5};
+  const std::vector<Sprite> sprites{
+      {.x = 300.3, .y = 100.7, .picture = waving},
+      {.x = 700.1, .y = 220.2, .scale_x = -0.93, .scale_y = 0.93, .alpha = 0.8, .picture = waving},
+      {.x = 500.6,
+       .y = 400.4,
+       .scale_x = 1.07,
+       .scale_y = 1.07,
+       .angle = 23,
+       .picture = PropKind::bubble(true)},
+      {.x = 910.5,
+       .y = 330.9,
+       .scale_x = 0.37,
+       .scale_y = 0.37,
+       .angle = -140,
+       .picture = PropKind(PropCode::Heart)},
+      {.x = 1000.2,
+       .y = 90.1,
+       .scale_x = -1.2,
+       .scale_y = 1.2,
+       .picture = stage::BearPicture{.little = true, .pose = PoseCode::Dance, .frame = 9}},
+  };
+  Frame cut, whole;
+  FilmPictures pictures(kBearHeight);
+  draw_frame(cut.cr.get(), sprites, pictures, night::Sky::Day);
+  draw_frame(whole.cr.get(), {}, pictures, night::Sky::Day);
+  for (const Sprite& sprite : sprites) draw_whole(whole.cr.get(), sprite, kBearHeight);
+  EXPECT_TRUE(cut == whole);
+}
+
+TEST(FilmPictures, ABudgetTooSmallForAnyPictureStillDrawsTheSameFrames) {
+  Options options;
+  options.size = 0.1;
+  options.show = stage::Show::Tag;
+  stage::Rng rng_a{kFilmSeed}, rng_b{kFilmSeed};
+  stage::Stage a = film_stage(options, rng_a), b = film_stage(options, rng_b);
+  const double bear_height = options.size * kFilmHeight;
+  FilmPictures kept(bear_height), tight(bear_height, 0);
+  Frame frame_a, frame_b;
+  for (int n = 0; n < 30; ++n) {
+    draw_frame(frame_a.cr.get(), a.sprites(), kept, night::Sky::Day);
+    draw_frame(frame_b.cr.get(), b.sprites(), tight, night::Sky::Day);
+    ASSERT_TRUE(frame_a == frame_b) << "frame " << n;
+    EXPECT_LE(tight.size(), 1u);
+    a.step(rng_a, kFrameSeconds);
+    b.step(rng_b, kFrameSeconds);
+  }
+  EXPECT_EQ(kept.renders(), kept.size()) << "with room, every picture is rendered once";
+  EXPECT_GT(tight.renders(), kept.renders());
+}
+
+}  // namespace
+}  // namespace tools
