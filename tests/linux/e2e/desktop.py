@@ -3,6 +3,7 @@ compositor, a private system bus with a mocked logind, and the program under tes
 started here is stopped here, by its own process id, in the reverse order."""
 
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -150,6 +151,17 @@ class Desktop:
             wait_until("the compositor", lambda: self.run_helper(["compositor"]) == 0, 10)
 
     def start_x(self):
+        # Servers started at the same moment elsewhere can race for a display number; the one
+        # that loses ends at once, and is started again.
+        for attempt in range(3):
+            try:
+                self.env["DISPLAY"] = self.start_x_once()
+                return
+            except Failed:
+                if attempt == 2:
+                    raise
+
+    def start_x_once(self):
         read, write = os.pipe()
         if self.xorg:
             conf = os.path.join(self.dir, "xorg-dummy.conf")
@@ -162,19 +174,25 @@ class Desktop:
             w, h = self.size
             argv = ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{w}x{h}x24", "-nolisten",
                     "tcp", "-noreset"]
-        self.spawn("x", argv, pass_fds=[write])
+        server = self.spawn("x", argv, pass_fds=[write])
         os.close(write)
         number = b""
         end = time.monotonic() + 20
-        while not number.endswith(b"\n"):
-            if time.monotonic() > end:
-                raise Failed("the X server never said which display it took")
-            chunk = os.read(read, 16)
-            if not chunk:
-                raise Failed("the X server ended before it started")
-            number += chunk
-        os.close(read)
-        self.env["DISPLAY"] = ":" + number.decode().strip()
+        try:
+            while not number.endswith(b"\n"):
+                left = end - time.monotonic()
+                if left <= 0 or not select.select([read], [], [], left)[0]:
+                    raise Failed("the X server never said which display it took")
+                chunk = os.read(read, 16)
+                if not chunk:
+                    raise Failed("the X server ended before it started")
+                number += chunk
+        except Failed:
+            self.end(server)
+            raise
+        finally:
+            os.close(read)
+        return ":" + number.decode().strip()
 
     def start_system_bus(self):
         path = os.path.join(self.dir, "system_bus")
