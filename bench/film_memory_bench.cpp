@@ -1,6 +1,7 @@
 // Peak memory and wall time of the film that `--film` makes without a show (1500 frames), at the
-// smallest, the default and the largest bear size. Each film runs in a child process of its own,
-// so each peak is that film's alone.
+// smallest, the default and the largest bear size, with the processor time it took (steadier than
+// the wall time on a shared machine). Each film runs in a child process of its own, so each peak
+// is that film's alone.
 // Usage: film_memory_bench [FOLDER]. The target is a peak of at most 300 MiB at every size.
 
 #include <sys/resource.h>
@@ -21,11 +22,13 @@ namespace fs = std::filesystem;
 struct Run {
   bool ok = false;
   double seconds = 0;
-  double peak_mib = 0;  // the child's largest resident set
+  double cpu_seconds = 0;  // user and system time of all its threads
+  double peak_mib = 0;     // the child's largest resident set
 };
 
 // Films at bear size `size` into `folder` in a child process.
 Run film_in_child(const fs::path& folder, double size) {
+  std::fflush(stdout);  // or the child would print what the parent has not yet
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
@@ -33,7 +36,6 @@ Run film_in_child(const fs::path& folder, double size) {
     options.film = folder;
     options.size = size;
     const tools::FilmResult result = tools::run_film(options);
-    std::fflush(stdout);
     _exit(result.error ? 1 : 0);
   }
   Run run;
@@ -41,6 +43,8 @@ Run film_in_child(const fs::path& folder, double size) {
   rusage usage{};
   if (child < 0 || wait4(child, &status, 0, &usage) != child) return run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto seconds_of = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  run.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
   run.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024;  // ru_maxrss is in KiB
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
@@ -51,7 +55,7 @@ Run film_in_child(const fs::path& folder, double size) {
 int main(int argc, char** argv) {
   const fs::path folder =
       argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "borv-film-memory-bench";
-  std::printf("size   wall s   peak MiB\n");
+  std::printf("size   wall s   cpu s   peak MiB\n");
   int failed = 0;
   for (const double size : {0.05, 0.25, 0.8}) {
     fs::remove_all(folder);
@@ -61,7 +65,7 @@ int main(int argc, char** argv) {
       ++failed;
       continue;
     }
-    std::printf("%.2f   %6.1f   %8.0f%s\n", size, run.seconds, run.peak_mib,
+    std::printf("%.2f   %6.1f  %6.1f   %8.0f%s\n", size, run.seconds, run.cpu_seconds, run.peak_mib,
                 run.peak_mib > 300 ? "  over 300 MiB" : "");
   }
   fs::remove_all(folder);

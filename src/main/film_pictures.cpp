@@ -38,6 +38,7 @@ void FilmPictures::FreeDeflate::operator()(libdeflate_decompressor* d) const {
 FilmPictures::FilmPictures(double bear_height, std::size_t budget)
     : size_(film_render_size(bear_height)),
       budget_(budget),
+      plain_budget_(std::min(budget, kFilmPlainBudget)),
       packer_(libdeflate_alloc_compressor(kPackLevel)),
       unpacker_(libdeflate_alloc_decompressor()) {
   if (!packer_ || !unpacker_) pen::stop("picture packer");
@@ -51,21 +52,31 @@ pictures::Cache<FilmImage>::Entry FilmPictures::make(const stage::Picture& pictu
   pictures::Cut cut = pictures::cut(whole);
   std::vector<std::uint8_t>& argb = cut.pixels.rgba;
   pen::swap_red_blue(argb.data(), argb.data(), argb.size());
-  scratch_.resize(libdeflate_deflate_compress_bound(packer_.get(), argb.size()));
-  const std::size_t packed_size = libdeflate_deflate_compress(
-      packer_.get(), argb.data(), argb.size(), scratch_.data(), scratch_.size());
-  if (packed_size == 0) pen::stop("picture packer");
-  FilmImage image{.packed = {scratch_.begin(), scratch_.begin() + std::ptrdiff_t(packed_size)},
+  const std::size_t bytes = argb.size();
+  FilmImage image{.bytes = std::move(argb),
+                  .packed = false,
                   .left = static_cast<int>(cut.left),
                   .top = static_cast<int>(cut.top),
                   .width = static_cast<int>(cut.pixels.width),
                   .height = static_cast<int>(cut.pixels.height),
                   .whole_width = static_cast<int>(whole.width),
                   .whole_height = static_cast<int>(whole.height)};
-  return {.image = std::move(image), .crop = cut.crop, .bytes = packed_size};
+  return {.image = std::move(image), .crop = cut.crop, .bytes = bytes};
 }
 
-cairo_surface_t* FilmPictures::restore(const FilmImage& image, Mirror mirror) {
+std::size_t FilmPictures::pack(FilmImage& image) {
+  if (image.packed) return image.bytes.size();
+  scratch_.resize(libdeflate_deflate_compress_bound(packer_.get(), image.bytes.size()));
+  const std::size_t size = libdeflate_deflate_compress(
+      packer_.get(), image.bytes.data(), image.bytes.size(), scratch_.data(), scratch_.size());
+  if (size == 0) pen::stop("picture packer");
+  image.bytes =
+      std::vector<std::uint8_t>(scratch_.begin(), scratch_.begin() + std::ptrdiff_t(size));
+  image.packed = true;
+  return size;
+}
+
+void FilmPictures::restore(const FilmImage& image, Mirror mirror) {
   whole_.reset();  // no surface over the backdrop while its pixels change
   if (image.whole_width > backdrop_width_ || image.whole_height > backdrop_height_) {
     backdrop_width_ = std::max(backdrop_width_, image.whole_width);
@@ -78,11 +89,15 @@ cairo_surface_t* FilmPictures::restore(const FilmImage& image, Mirror mirror) {
     std::fill_n(row(y) + filled_left_, filled_width_, 0);
   }
   const std::size_t row_bytes = 4 * std::size_t(image.width);
-  scratch_.resize(row_bytes * std::size_t(image.height));
-  if (libdeflate_deflate_decompress(unpacker_.get(), image.packed.data(), image.packed.size(),
-                                    scratch_.data(), scratch_.size(),
-                                    nullptr) != LIBDEFLATE_SUCCESS) {
-    pen::stop("picture packer");
+  const std::uint8_t* cut = image.bytes.data();
+  if (image.packed) {
+    scratch_.resize(row_bytes * std::size_t(image.height));
+    if (libdeflate_deflate_decompress(unpacker_.get(), image.bytes.data(), image.bytes.size(),
+                                      scratch_.data(), scratch_.size(),
+                                      nullptr) != LIBDEFLATE_SUCCESS) {
+      pen::stop("picture packer");
+    }
+    cut = scratch_.data();
   }
   const int w = image.width;
   filled_left_ = mirror == Mirror::No ? image.left : image.whole_width - image.left - w;
@@ -90,7 +105,7 @@ cairo_surface_t* FilmPictures::restore(const FilmImage& image, Mirror mirror) {
   filled_width_ = w;
   filled_height_ = image.height;
   for (int y = 0; y < filled_height_; ++y) {
-    const std::uint8_t* in = scratch_.data() + std::size_t(y) * row_bytes;
+    const std::uint8_t* in = cut + std::size_t(y) * row_bytes;
     std::uint32_t* out = row(filled_top_ + y) + filled_left_;
     if (mirror == Mirror::No) {
       std::memcpy(out, in, row_bytes);
@@ -102,7 +117,6 @@ cairo_surface_t* FilmPictures::restore(const FilmImage& image, Mirror mirror) {
       reinterpret_cast<unsigned char*>(backdrop_.data()), CAIRO_FORMAT_ARGB32, image.whole_width,
       image.whole_height, 4 * backdrop_width_));
   if (cairo_surface_status(whole_.get()) != CAIRO_STATUS_SUCCESS) pen::stop("picture size");
-  return whole_.get();
 }
 
 FilmPictures::Placed FilmPictures::get(const stage::Picture& picture, Mirror mirror) {
@@ -123,6 +137,8 @@ FilmPictures::Placed FilmPictures::get(const stage::Picture& picture, Mirror mir
 }
 
 void FilmPictures::end_frame() {
+  cache_.shrink(plain_budget_,
+                [&](pictures::Cache<FilmImage>::Entry& entry) { return pack(entry.image); });
   cache_.trim(budget_);
   frame_ += 1;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The film's pictures: rendered at twice the size they are drawn, cut to their visible pixels,
-// packed with a fast deflate (the bears' flat colours pack ten to twenty times) and kept while
-// they fit in a byte budget, the least recently drawn going first. A picture needed again after
+// The film's pictures: rendered at twice the size they are drawn, cut to their visible pixels and
+// kept within a byte budget. The recently drawn are kept as they are; older ones are packed with
+// a fast deflate (the bears' flat colours pack ten to twenty times), and only when the packed
+// pictures outgrow the budget are the least recently drawn dropped. A picture needed again after
 // it went is rendered again, to the same pixels, so the frames do not depend on the budget.
 
 #include <cairo.h>
@@ -26,23 +27,28 @@ namespace tools {
 // them, bears by their height in pixels, props by pixels per unit.
 pictures::RenderSize film_render_size(double bear_height);
 
-// The bytes of packed pictures a film keeps between frames. Every picture of a minute's film
-// with the largest bears (0.8 of the screen) packs into about 70 MB.
+// The bytes of pictures a film keeps between frames. Every picture of a minute's film with the
+// largest bears (0.8 of the screen) takes 1.6 GB as it is and packs into about 70 MB.
 inline constexpr std::size_t kFilmPictureBudget = std::size_t{128} << 20;
+// Pictures beyond these bytes are packed: enough to keep the pose cycles being played unpacked
+// at the default size (a bear's picture takes about 0.2 MB there, 2.3 MB at the largest).
+inline constexpr std::size_t kFilmPlainBudget = std::size_t{32} << 20;
 
 enum class Mirror : bool { No, Yes };
 
-// A picture as the film keeps it: the Cairo pixels of its visible part, packed, and where that
-// part lies in the whole picture.
+// A picture as the film keeps it: the Cairo pixels of its visible part, plain or packed, and where
+// that part lies in the whole picture.
 struct FilmImage {
-  std::vector<std::uint8_t> packed;
+  std::vector<std::uint8_t> bytes;
+  bool packed = false;
   int left = 0, top = 0, width = 0, height = 0;  // the cut, pixels
   int whole_width = 0, whole_height = 0;         // the whole rendered picture, pixels
 };
 
 class FilmPictures {
  public:
-  // Pictures for a bear `bear_height` points tall, keeping at most `budget` bytes between frames.
+  // Pictures for a bear `bear_height` points tall, keeping at most `budget` bytes between frames,
+  // of which at most kFilmPlainBudget unpacked.
   explicit FilmPictures(double bear_height, std::size_t budget = kFilmPictureBudget);
   ~FilmPictures();
   FilmPictures(const FilmPictures&) = delete;
@@ -57,11 +63,12 @@ class FilmPictures {
   // The whole picture, rendered when it is not kept, mirrored left to right on request with its
   // anchor mirrored too. Valid until the next call.
   Placed get(const stage::Picture& picture, Mirror mirror);
-  // Ends a frame: drops the least recently drawn pictures until the rest fit in the budget.
+  // Ends a frame: packs, then drops, the least recently drawn pictures until the rest fit in the
+  // budget.
   void end_frame();
 
   std::size_t size() const { return cache_.size(); }    // pictures kept
-  std::size_t bytes() const { return cache_.bytes(); }  // bytes they hold, packed
+  std::size_t bytes() const { return cache_.bytes(); }  // bytes they hold
   std::size_t renders() const { return renders_; }      // pictures rendered so far
 
  private:
@@ -71,11 +78,15 @@ class FilmPictures {
   };
 
   pictures::Cache<FilmImage>::Entry make(const stage::Picture& picture);
-  // Puts the cut back into the transparent backdrop at its place, flipped on request.
-  cairo_surface_t* restore(const FilmImage& image, Mirror mirror);
+  // Packs the image unless it is packed already; returns the bytes it now holds.
+  std::size_t pack(FilmImage& image);
+  // Unpacks the cut into the transparent backdrop at its place, flipped on request, and puts
+  // `whole_` over it.
+  void restore(const FilmImage& image, Mirror mirror);
 
   pictures::RenderSize size_;
   std::size_t budget_;
+  std::size_t plain_budget_;
   std::size_t renders_ = 0;
   double frame_ = 0;
   pictures::Cache<FilmImage> cache_;

@@ -83,6 +83,21 @@ class Cache {
     }
   }
 
+  // While more than `budget` bytes are held, lets `shrink(entry)` make entries smaller, least
+  // recently used first and never the most recently used one; `shrink` returns the entry's new
+  // size in bytes.
+  template <typename Shrink>
+  void shrink(std::size_t budget, Shrink&& shrink) {
+    auto it = order_.end();
+    while (bytes_ > budget && it != order_.begin() && std::prev(it) != order_.begin()) {
+      --it;
+      Entry& entry = entries_.at(*it).entry;
+      const std::size_t smaller = shrink(entry);
+      bytes_ = bytes_ - entry.bytes + smaller;
+      entry.bytes = smaller;
+    }
+  }
+
   // Drops least recently used entries until at most `budget` bytes are held, always keeping the
   // most recently used one.
   void trim(std::size_t budget) {

@@ -88,25 +88,42 @@ TEST(FilmPictures, CutPicturesDrawTheSamePixelsAsWholeOnes) {
   EXPECT_TRUE(cut == whole);
 }
 
-TEST(FilmPictures, ABudgetTooSmallForAnyPictureStillDrawsTheSameFrames) {
+// The same film frames through pictures kept plainly, packed, and dropped at once.
+TEST(FilmPictures, TheBudgetChangesWhatIsKeptButNotTheFrames) {
   Options options;
   options.size = 0.1;
   options.show = stage::Show::Tag;
-  stage::Rng rng_a{kFilmSeed}, rng_b{kFilmSeed};
-  stage::Stage a = film_stage(options, rng_a), b = film_stage(options, rng_b);
   const double bear_height = options.size * kFilmHeight;
-  FilmPictures kept(bear_height), tight(bear_height, 0);
-  Frame frame_a, frame_b;
-  for (int n = 0; n < 30; ++n) {
-    draw_frame(frame_a.cr.get(), a.sprites(), kept, night::Sky::Day);
-    draw_frame(frame_b.cr.get(), b.sprites(), tight, night::Sky::Day);
-    ASSERT_TRUE(frame_a == frame_b) << "frame " << n;
-    EXPECT_LE(tight.size(), 1u);
-    a.step(rng_a, kFrameSeconds);
-    b.step(rng_b, kFrameSeconds);
+  struct Run {
+    FilmPictures pictures;
+    stage::Rng rng{kFilmSeed};
+    stage::Stage stage;
+    Frame frame;
+    Run(double bear_height, std::size_t budget, const Options& options)
+        : pictures(bear_height, budget), stage(film_stage(options, rng)) {}
+    void draw() { draw_frame(frame.cr.get(), stage.sprites(), pictures, night::Sky::Day); }
+  };
+  constexpr int kFrames = 30;
+  Run plain(bear_height, kFilmPictureBudget, options);
+  for (int n = 0; n < kFrames; ++n) {
+    plain.draw();
+    plain.stage.step(plain.rng, kFrameSeconds);
   }
-  EXPECT_EQ(kept.renders(), kept.size()) << "with room, every picture is rendered once";
-  EXPECT_GT(tight.renders(), kept.renders());
+  // Room for a third of the plain pictures: they must be packed, which leaves room for them all.
+  const std::size_t third = plain.pictures.bytes() / 3;
+  Run reference(bear_height, kFilmPictureBudget, options), packed(bear_height, third, options),
+      dropped(bear_height, 0, options);
+  for (int n = 0; n < kFrames; ++n) {
+    for (Run* run : {&reference, &packed, &dropped}) run->draw();
+    ASSERT_TRUE(packed.frame == reference.frame) << "frame " << n;
+    ASSERT_TRUE(dropped.frame == reference.frame) << "frame " << n;
+    EXPECT_LE(packed.pictures.bytes(), third);
+    EXPECT_LE(dropped.pictures.size(), 1u);
+    for (Run* run : {&reference, &packed, &dropped}) run->stage.step(run->rng, kFrameSeconds);
+  }
+  EXPECT_EQ(reference.pictures.renders(), reference.pictures.size());
+  EXPECT_EQ(packed.pictures.renders(), reference.pictures.renders()) << "packed, nothing dropped";
+  EXPECT_GT(dropped.pictures.renders(), reference.pictures.renders());
 }
 
 }  // namespace

@@ -59,6 +59,22 @@ TEST(PictureCache, TrimDropsTheLeastRecentlyUsedAndKeepsTheLastOne) {
   EXPECT_EQ(names.made.back(), "1/0") << "a dropped picture is made again";
 }
 
+TEST(PictureCache, ShrinkMakesTheLeastRecentlyUsedSmallerUntilTheBudgetHolds) {
+  Names names;
+  for (std::uint8_t f = 0; f < 4; ++f) names.get(bear(f), f);
+  std::vector<int> shrunk;
+  const auto halve = [&](Cache<std::string>::Entry& entry) {
+    shrunk.push_back(entry.image[0] - '0');
+    return entry.bytes / 2;
+  };
+  names.cache.shrink(32, halve);
+  EXPECT_EQ(shrunk, (std::vector<int>{0, 1})) << "oldest first, and only as far as needed";
+  EXPECT_EQ(names.cache.bytes(), 30u);
+  names.cache.shrink(0, halve);
+  EXPECT_EQ(shrunk, (std::vector<int>{0, 1, 0, 1, 2})) << "never the most recently used";
+  EXPECT_EQ(names.cache.size(), 4u);
+}
+
 TEST(PictureCache, GrowthCountsTowardsTheBudgetAndDroppingGivesItBack) {
   Names names;
   names.cache.grew(names.get(bear(0), 0), 15);
