@@ -22,11 +22,11 @@ std::optional<std::int32_t> window_pid(Display* display, Window window) {
     if (*pid > 0) return static_cast<std::int32_t>(*pid);
   }
   // Windows that do not say ask the server which client made them.
-  XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+  XResClientIdSpec wanted{window, XRES_CLIENT_ID_PID_MASK};
   long count = 0;
   XResClientIdValue* values = nullptr;
   std::optional<std::int32_t> pid;
-  if (XResQueryClientIds(display, 1, &spec, &count, &values) == Success) {
+  if (XResQueryClientIds(display, 1, &wanted, &count, &values) == Success) {
     for (long i = 0; i < count; ++i) {
       if (XResGetClientIdType(&values[i]) == XRES_CLIENT_ID_PID) {
         const pid_t p = XResGetClientPid(&values[i]);

@@ -23,13 +23,8 @@ namespace fs = std::filesystem;
 using testing::decode_png_file;
 using testing::run_program;
 using testing::SmallDisk;
+using testing::names_in;
 using testing::TempFolder;
-
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
 
 std::set<std::string> numbered(int count) {
   std::set<std::string> names;

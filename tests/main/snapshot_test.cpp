@@ -18,13 +18,8 @@ namespace fs = std::filesystem;
 using testing::decode_png_file;
 using testing::run_program;
 using testing::SmallDisk;
+using testing::names_in;
 using testing::TempFolder;
-
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
 
 TEST(Snapshot, DrawsTheSheetAndTheIcon) {
   const TempFolder temp;

@@ -54,4 +54,12 @@ SmallDisk::~SmallDisk() {
   if (!why_not_) ::umount2(folder_.path().c_str(), MNT_DETACH);
 }
 
+std::set<std::string> names_in(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename());
+  }
+  return names;
+}
+
 }  // namespace tools::testing

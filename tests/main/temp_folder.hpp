@@ -3,9 +3,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace tools::testing {
+
+// The names of the entries in `dir`.
+std::set<std::string> names_in(const std::filesystem::path& dir);
 
 // A new, empty folder under the system's temporary folder, with a name no one else has; removed
 // with everything in it when the object goes.

@@ -18,13 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::SmallDisk;
+using testing::names_in;
 using testing::TempFolder;
-
-std::set<std::string> names_in(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
 
 std::string slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
