@@ -66,7 +66,10 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--helper", required=True)
     parser.add_argument("--seconds", type=float, default=30)
-    parser.add_argument("--settle", type=float, default=5)
+    parser.add_argument("--settle", type=float, default=5,
+                        help="seconds each scene runs before it is measured")
+    parser.add_argument("--only", choices=[name for name, *_ in SCENES],
+                        help="measure this scene alone")
     args = parser.parse_args()
     failed = False
     print(f"{'scene':<10} {'CPU % of a core':>16} {'RSS MiB':>8} {'peak MiB':>9} "
@@ -77,6 +80,8 @@ def main():
         time.sleep(args.settle)
         d.end(warm)
         for name, extra, cpu_target, rss_target in SCENES:
+            if args.only and name != args.only:
+                continue
             r = measure(d, extra, args.seconds, args.settle)
             verdict = []
             if cpu_target is not None:

@@ -1,7 +1,5 @@
 #include "main/film_pictures.hpp"
 
-#include <libdeflate.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,14 +8,6 @@
 #include "pen/stop.hpp"
 
 namespace tools {
-
-namespace {
-
-// Fast and still packs the bears' flat colours well; unpacking costs about a millisecond per
-// megabyte.
-constexpr int kPackLevel = 1;
-
-}  // namespace
 
 pictures::RenderSize film_render_size(double bear_height) {
   const float k = static_cast<float>(bear_height / stage::kBearUnits);
@@ -28,23 +18,10 @@ pictures::RenderSize film_render_size(double bear_height) {
           .prop_scale = k * 2.0f};
 }
 
-void FilmPictures::FreeDeflate::operator()(libdeflate_compressor* c) const {
-  libdeflate_free_compressor(c);
-}
-void FilmPictures::FreeDeflate::operator()(libdeflate_decompressor* d) const {
-  libdeflate_free_decompressor(d);
-}
-
 FilmPictures::FilmPictures(double bear_height, std::size_t budget)
     : size_(film_render_size(bear_height)),
       budget_(budget),
-      plain_budget_(std::min(budget, kFilmPlainBudget)),
-      packer_(libdeflate_alloc_compressor(kPackLevel)),
-      unpacker_(libdeflate_alloc_decompressor()) {
-  if (!packer_ || !unpacker_) pen::stop("picture packer");
-}
-
-FilmPictures::~FilmPictures() = default;
+      plain_budget_(std::min(budget, kFilmPlainBudget)) {}
 
 pictures::Cache<FilmImage>::Entry FilmPictures::make(const stage::Picture& picture) {
   ++renders_;
@@ -66,14 +43,9 @@ pictures::Cache<FilmImage>::Entry FilmPictures::make(const stage::Picture& pictu
 
 std::size_t FilmPictures::pack(FilmImage& image) {
   if (image.packed) return image.bytes.size();
-  scratch_.resize(libdeflate_deflate_compress_bound(packer_.get(), image.bytes.size()));
-  const std::size_t size = libdeflate_deflate_compress(
-      packer_.get(), image.bytes.data(), image.bytes.size(), scratch_.data(), scratch_.size());
-  if (size == 0) pen::stop("picture packer");
-  image.bytes =
-      std::vector<std::uint8_t>(scratch_.begin(), scratch_.begin() + std::ptrdiff_t(size));
+  image.bytes = packer_.pack(image.bytes);
   image.packed = true;
-  return size;
+  return image.bytes.size();
 }
 
 void FilmPictures::restore(const FilmImage& image, Mirror mirror) {
@@ -92,11 +64,7 @@ void FilmPictures::restore(const FilmImage& image, Mirror mirror) {
   const std::uint8_t* cut = image.bytes.data();
   if (image.packed) {
     scratch_.resize(row_bytes * std::size_t(image.height));
-    if (libdeflate_deflate_decompress(unpacker_.get(), image.bytes.data(), image.bytes.size(),
-                                      scratch_.data(), scratch_.size(),
-                                      nullptr) != LIBDEFLATE_SUCCESS) {
-      pen::stop("picture packer");
-    }
+    packer_.unpack(image.bytes, scratch_);
     cut = scratch_.data();
   }
   const int w = image.width;

@@ -15,11 +15,9 @@
 
 #include "pen/cairo.hpp"
 #include "pictures/cache.hpp"
+#include "pictures/packer.hpp"
 #include "pictures/pictures.hpp"
 #include "stage/picture.hpp"
-
-struct libdeflate_compressor;
-struct libdeflate_decompressor;
 
 namespace tools {
 
@@ -50,9 +48,6 @@ class FilmPictures {
   // Pictures for a bear `bear_height` points tall, keeping at most `budget` bytes between frames,
   // of which at most kFilmPlainBudget unpacked.
   explicit FilmPictures(double bear_height, std::size_t budget = kFilmPictureBudget);
-  ~FilmPictures();
-  FilmPictures(const FilmPictures&) = delete;
-  FilmPictures& operator=(const FilmPictures&) = delete;
 
   // A picture ready to draw: the whole picture, and the point of it that goes where the sprite
   // stands, in its pixels.
@@ -72,11 +67,6 @@ class FilmPictures {
   std::size_t renders() const { return renders_; }      // pictures rendered so far
 
  private:
-  struct FreeDeflate {
-    void operator()(libdeflate_compressor* c) const;
-    void operator()(libdeflate_decompressor* d) const;
-  };
-
   pictures::Cache<FilmImage>::Entry make(const stage::Picture& picture);
   // Packs the image unless it is packed already; returns the bytes it now holds.
   std::size_t pack(FilmImage& image);
@@ -90,9 +80,8 @@ class FilmPictures {
   std::size_t renders_ = 0;
   double frame_ = 0;
   pictures::Cache<FilmImage> cache_;
-  std::unique_ptr<libdeflate_compressor, FreeDeflate> packer_;
-  std::unique_ptr<libdeflate_decompressor, FreeDeflate> unpacker_;
-  std::vector<std::uint8_t> scratch_;  // a cut being packed or unpacked
+  pictures::Packer packer_;
+  std::vector<std::uint8_t> scratch_;  // a cut being unpacked
   // Transparent but for the rows and columns `restore` last filled, which hold `shown_`.
   std::vector<std::uint32_t> backdrop_;
   int backdrop_width_ = 0, backdrop_height_ = 0;

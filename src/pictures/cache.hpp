@@ -45,18 +45,22 @@ class Cache {
   // is set here). Marks it used at `now` and most recently used.
   template <typename Make>
   Entry& get(const Key& key, double now, Make&& make) {
+    if (Entry* used = use(key, now)) return *used;
+    // Made before anything is recorded, so a maker that throws leaves the cache as it was.
+    Entry made = std::forward<Make>(make)(key);
+    made.last_used = now;
+    order_.push_front(key);
+    bytes_ += made.bytes;
+    return entries_.emplace(key, Slot{std::move(made), order_.begin()}).first->second.entry;
+  }
+
+  // The entry for `key` marked used at `now` and most recently used, or null.
+  Entry* use(const Key& key, double now) {
     auto it = entries_.find(key);
-    if (it == entries_.end()) {
-      // Made before anything is recorded, so a maker that throws leaves the cache as it was.
-      Entry made = std::forward<Make>(make)(key);
-      order_.push_front(key);
-      bytes_ += made.bytes;
-      it = entries_.emplace(key, Slot{std::move(made), order_.begin()}).first;
-    } else {
-      order_.splice(order_.begin(), order_, it->second.place);
-    }
+    if (it == entries_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second.place);
     it->second.entry.last_used = now;
-    return it->second.entry;
+    return &it->second.entry;
   }
 
   // The entry for `key` without marking it used, or null.

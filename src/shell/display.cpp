@@ -34,6 +34,7 @@ void Display::layout() {
   const double pixel_scale = info.scale * bear / kBearUnits;
   if (pixel_scale != cache_scale) {
     pictures.clear();
+    shelf.clear();
     cache_scale = pixel_scale;
     last_sweep = 0;
     if (glass) glass->hide();

@@ -3,12 +3,14 @@
 // and its picture cache. A display is made when its screen is watched and dropped, with
 // everything it holds, when it no longer is.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "night/sky.hpp"
 #include "options/options.hpp"
+#include "pictures/shelf.hpp"
 #include "shell/glass.hpp"
 #include "shell/handles.hpp"
 #include "shell/platform.hpp"
@@ -17,6 +19,10 @@
 #include "stage/stage.hpp"
 
 namespace shell {
+
+// Packed bytes of pictures a display keeps after their images are swept: room for most of
+// what a bear's shows bring back over an hour at the default size.
+inline constexpr std::size_t kShelfBudget = std::size_t{16} << 20;
 
 // Seconds, after a summon, during which activity does not send the bears home.
 inline constexpr double kSummonHold = 3;
@@ -37,6 +43,7 @@ struct Display {
   ScreenInfo info;
   std::vector<stage::Stage> stages;  // one per bear out, the lead first
   PictureCache pictures;
+  pictures::Shelf shelf{kShelfBudget};  // every picture made for `cache_scale`, packed
   double cache_scale = 0;  // pixels per design unit the pictures are made for
   double last_sweep = 0;
   stage::Rng rng;

@@ -128,7 +128,7 @@ void App::animate(Display& d, double now, double dt) {
       const std::vector<stage::Sprite> more = st.sprites();
       sprites.insert(sprites.end(), more.begin(), more.end());
     }
-    if (d.glass) d.glass->draw(sprites, d.pictures, d.cache_scale, d.info.scale, now);
+    if (d.glass) d.glass->draw(sprites, d.pictures, d.shelf, d.cache_scale, d.info.scale, now);
     if (now - d.last_sweep > 0.3) {
       d.last_sweep = now;
       sweep(d.pictures, now);
@@ -136,7 +136,7 @@ void App::animate(Display& d, double now, double dt) {
   } else {
     if (d.glass) {
       if (d.darkness > 0 || d.sky != night::Sky::Day) {
-        d.glass->draw({}, d.pictures, d.cache_scale, 1, now);
+        d.glass->draw({}, d.pictures, d.shelf, d.cache_scale, 1, now);
       } else {
         d.glass->hide();
       }

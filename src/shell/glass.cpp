@@ -16,14 +16,20 @@ std::uint8_t detail_for(double scale_y) {
   return 3;
 }
 
-PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, double cache_scale) {
-  const double r = key.detail * cache_scale * 0.5;
-  pictures::RenderSize size;
-  size.prop_scale = static_cast<float>(r);
-  const double h = std::round(static_cast<double>(static_cast<float>(r * 226)));
-  size.bear_pixels = static_cast<std::uint32_t>(
-      std::clamp(h, 0.0, static_cast<double>(std::numeric_limits<std::uint32_t>::max())));
-  const pictures::Cut cut = pictures::cut(pictures::render(key.picture, size));
+PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, double cache_scale,
+                               pictures::Shelf& shelf, double now) {
+  std::optional<pictures::Cut> shelved = shelf.find(key, now);
+  if (!shelved) {
+    const double r = key.detail * cache_scale * 0.5;
+    pictures::RenderSize size;
+    size.prop_scale = static_cast<float>(r);
+    const double h = std::round(static_cast<double>(static_cast<float>(r * 226)));
+    size.bear_pixels = static_cast<std::uint32_t>(
+        std::clamp(h, 0.0, static_cast<double>(std::numeric_limits<std::uint32_t>::max())));
+    shelved = pictures::cut(pictures::render(key.picture, size));
+    shelf.put(key, *shelved, now);
+  }
+  const pictures::Cut& cut = *shelved;
   const ImageId id = platform.create_image(cut.pixels.width, cut.pixels.height, cut.pixels.rgba);
   return {Image(platform, id), cut.crop, cut.pixels.rgba.size(), 0};
 }
@@ -85,8 +91,8 @@ void Glass::set_level(WindowLevel level) {
   level_ = level;
 }
 
-void Glass::draw(std::span<const stage::Sprite> sprites, PictureCache& pictures, double cache_scale,
-                 double backing_scale, double now) {
+void Glass::draw(std::span<const stage::Sprite> sprites, PictureCache& pictures,
+                 pictures::Shelf& shelf, double cache_scale, double backing_scale, double now) {
   const Rect frame = platform_->window_frame(window_.id());
   platform_->begin_changes();
   while (layers_.size() < sprites.size()) {
@@ -107,8 +113,9 @@ void Glass::draw(std::span<const stage::Sprite> sprites, PictureCache& pictures,
     }
     const stage::Sprite& sprite = sprites[i];
     const pictures::Key key{sprite.picture, detail_for(sprite.scale_y)};
-    const PictureCache::Entry& entry = pictures.get(
-        key, now, [&](const pictures::Key& k) { return make_entry(*platform_, k, cache_scale); });
+    const PictureCache::Entry& entry = pictures.get(key, now, [&](const pictures::Key& k) {
+      return make_entry(*platform_, k, cache_scale, shelf, now);
+    });
     // A picture swept or emptied out of the cache comes back as a new image, which the layer
     // must take up even though the picture is the same.
     if (layer.showing != key || layer.image != entry.image.id()) {

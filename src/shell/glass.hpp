@@ -2,7 +2,9 @@
 // The glass: a transparent, click-through window over a watched screen that shows the bears, one
 // layer per sprite, with a black shade under them and a black veil over them for Night Time.
 // Pictures are rendered once per level of detail, cut to their visible pixels and kept as images
-// in the display's cache, so a frame normally only moves, turns and fades layers.
+// in the display's cache, so a frame normally only moves, turns and fades layers. An image swept
+// out of the cache comes back from the display's shelf of packed cuts when it is needed again,
+// which costs a tenth of rendering it.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "pictures/cache.hpp"
+#include "pictures/shelf.hpp"
 #include "shell/handles.hpp"
 #include "shell/platform.hpp"
 #include "stage/picture.hpp"
@@ -23,9 +26,11 @@ using PictureCache = pictures::Cache<Image>;
 // 3 beyond.
 std::uint8_t detail_for(double scale_y);
 
-// The cache entry for `key`, rendered at detail × `cache_scale` × 0.5 pixels per unit, cut to its
-// visible pixels and made into an image.
-PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, double cache_scale);
+// The cache entry for `key`: its cut from `shelf`, or else rendered at detail × `cache_scale` ×
+// 0.5 pixels per unit, cut to its visible pixels and shelved; made into an image. `now` marks
+// the cut used.
+PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, double cache_scale,
+                               pictures::Shelf& shelf, double now);
 
 // Removes the entries not drawn for 0.9 seconds (detail 3) or 2.7 seconds (the others) by `now`;
 // an age that is not a number removes the entry too.
@@ -41,10 +46,11 @@ class Glass {
   // Hides the window, removes every sprite layer and clears the darkness.
   void hide();
   // Shows `sprites` (AppKit points, back to front), one layer each, with pictures from
-  // `pictures` made for `cache_scale` pixels per unit on a screen of `backing_scale` pixels per
-  // point; `now` marks the pictures used. Layers beyond the sprites stay, hidden.
-  void draw(std::span<const stage::Sprite> sprites, PictureCache& pictures, double cache_scale,
-            double backing_scale, double now);
+  // `pictures` (or, once swept, from `shelf`) made for `cache_scale` pixels per unit on a screen
+  // of `backing_scale` pixels per point; `now` marks the pictures used. Layers beyond the sprites
+  // stay, hidden.
+  void draw(std::span<const stage::Sprite> sprites, PictureCache& pictures, pictures::Shelf& shelf,
+            double cache_scale, double backing_scale, double now);
   // Raises the window above everything while `darkness` (0 to 1) is above 0, and sets the shade
   // and veil for it.
   void darken(double darkness);

@@ -56,11 +56,12 @@ class GlassTest : public ::testing::Test {
   }
   void draw(const std::vector<stage::Sprite>& sprites, double now = 1, double backing = 2,
             double cache_scale = kCacheScale) {
-    glass->draw(sprites, pictures, cache_scale, backing, now);
+    glass->draw(sprites, pictures, shelf, cache_scale, backing, now);
   }
 
   FakePlatform fake;
   PictureCache pictures;
+  pictures::Shelf shelf{std::size_t{16} << 20};
   std::optional<Glass> glass{std::in_place, fake, kFrame};
 };
 
@@ -172,6 +173,8 @@ TEST_F(GlassTest, SweepingLetsUnusedPicturesGo) {
   const stage::Sprite big = bear_at(500, 400, 1.5);    // detail 3
   const stage::Sprite small = bear_at(600, 400, 0.5);  // detail 1
   draw({big, small}, 10);
+  const std::vector<std::uint8_t> big_pixels = fake.images.at(0).rgba;
+  const std::vector<std::uint8_t> small_pixels = fake.images.at(1).rgba;
   draw({small}, 10.5);
   sweep(pictures, 10.89);
   EXPECT_EQ(pictures.size(), 2u);
@@ -182,8 +185,12 @@ TEST_F(GlassTest, SweepingLetsUnusedPicturesGo) {
   sweep(pictures, 13.25);
   EXPECT_EQ(pictures.size(), 0u);
   EXPECT_EQ(fake.live_images(), 0u);
-  // Coming back, the picture is made again and the layer that showed it takes the new image.
+  // Coming back, the picture is made again, from the shelf rather than rendered, to the same
+  // pixels, and the layer that showed it takes the new image.
   draw({big, small}, 14);
+  EXPECT_EQ(shelf.found(), 2u);
+  EXPECT_EQ(fake.images.at(2).rgba, big_pixels);
+  EXPECT_EQ(fake.images.at(3).rgba, small_pixels);
   EXPECT_EQ(sprite_layer(0).contents, pictures.find({big.picture, 3})->image.id());
   EXPECT_EQ(sprite_layer(1).contents, pictures.find({small.picture, 1})->image.id());
 
