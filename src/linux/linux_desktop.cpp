@@ -29,6 +29,9 @@ OpenedDesktop open_desktop(const char* program) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) return {nullptr, "no X display to open: DISPLAY is not set"};
   gdk_set_allowed_backends("x11");
+  // Everything is painted with Cairo on X, yet GDK would load the GL driver for its windows: with
+  // a software driver that alone doubles the resident memory. A user's own setting stands.
+  g_setenv("GDK_GL", "disable", FALSE);
   if (!gtk_init_check(nullptr, nullptr) || !gdk_display_get_default()) {
     return {nullptr, std::string("couldn't open the X display \"") + display + "\""};
   }

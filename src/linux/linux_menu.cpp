@@ -26,7 +26,13 @@ Tray::Tray(const std::string& id, const std::string& icon, const std::string& ic
     : quit_(std::move(quit)) {
   AppIndicator* ind =
       app_indicator_new(id.c_str(), icon.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
-  if (!icon_folder.empty()) app_indicator_set_icon_theme_path(ind, icon_folder.c_str());
+  if (!icon_folder.empty()) {
+    // Without a StatusNotifier host the library shows a fallback icon, and on every change it
+    // scans the default icon theme's search path for this folder, reading past the path list's
+    // end when the folder is not there. Putting it there first stops the scan inside the list.
+    gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icon_folder.c_str());
+    app_indicator_set_icon_theme_path(ind, icon_folder.c_str());
+  }
   app_indicator_set_status(ind, APP_INDICATOR_STATUS_ACTIVE);
   indicator_ = ind;
   menu_ = gtk_menu_new();

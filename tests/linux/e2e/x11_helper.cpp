@@ -233,18 +233,10 @@ int background(Display* d, int argc, char** argv) {
   XSetWindowBackgroundPixmap(d, root, tile);
   XClearWindow(d, root);
   XSetCloseDownMode(d, RetainPermanent);
-  XCloseDisplay(d);
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) {
-    std::fprintf(stderr, "x11_helper: no X display\n");
-    return 1;
-  }
+int run(Display* d, int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   if (what == "window") return window(d, argc, argv);
   if (what == "dock") return dock(d, argc, argv);
@@ -256,4 +248,18 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "usage: x11_helper window|dock|edid|compositor|shot|background ...\n");
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::fprintf(stderr, "x11_helper: no X display\n");
+    return 1;
+  }
+  const int status = run(d, argc, argv);
+  // Closed here, so a leak checker sees what the helper itself forgot.
+  XCloseDisplay(d);
+  return status;
 }
