@@ -1,5 +1,6 @@
 #include "linux/linux_platform.hpp"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <glib-unix.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "linux/linux_screens.hpp"
@@ -122,12 +124,22 @@ std::vector<shell::ScreenInfo> X11Platform::screens() {
 }
 
 shell::Point X11Platform::pointer() {
-  ErrorTrap trap(x_);
-  Window root = None, child = None;
-  int x = 0, y = 0, wx = 0, wy = 0;
-  unsigned int mask = 0;
-  XQueryPointer(x_, root_, &root, &child, &x, &y, &wx, &wy, &mask);
-  return to_shell(origin(), x, y);
+  // The tick reads the pointer sixty times a second. Waiting for the server's answer each time
+  // cost more than a frame's painting, so each reading takes the answer to the query sent at the
+  // previous one, which has long arrived, and sends the next: the position is one tick old. The
+  // query goes out with the next flush; a reply still missing is waited for, which flushes.
+  xcb_connection_t* c = XGetXCBConnection(x_);
+  const std::optional<unsigned int> sent = pointer_query_;
+  pointer_query_ = xcb_query_pointer(c, root_).sequence;
+  if (!sent) return pointer();  // the very first reading waits for its answer
+  xcb_generic_error_t* error = nullptr;
+  if (xcb_query_pointer_reply_t* reply =
+          xcb_query_pointer_reply(c, xcb_query_pointer_cookie_t{*sent}, &error)) {
+    pointer_ = to_shell(origin(), reply->root_x, reply->root_y);
+    std::free(reply);
+  }
+  std::free(error);
+  return pointer_;
 }
 
 std::optional<shell::Rect> X11Platform::main_screen_frame() {

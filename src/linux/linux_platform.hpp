@@ -143,9 +143,11 @@ class X11Platform final : public shell::Platform {
   std::int64_t read_us_ = -1;  // when they were read; -1: read them again
   gulong monitors_handler_ = 0;
   std::set<std::string> noted_;
-  std::set<void*> timers_;
-  std::optional<Warp> warp_;  // the last time this program moved the pointer  // the timers still
-                              // pending, dropped with the platform
+  std::set<void*> timers_;    // the timers still pending, dropped with the platform
+  std::optional<Warp> warp_;  // the last time this program moved the pointer
+  // The pointer query sent at the previous reading and the last position it gave.
+  std::optional<unsigned int> pointer_query_;
+  shell::Point pointer_;
   bool quitting_ = false;
 };
 

@@ -20,9 +20,10 @@
 
 namespace shell {
 
-// Packed bytes of pictures a display keeps after their images are swept: room for most of
-// what a bear's shows bring back over an hour at the default size.
-inline constexpr std::size_t kShelfBudget = std::size_t{16} << 20;
+// Packed bytes of pictures a display keeps after their images are swept. At the default size a
+// bear's picture packs to about 16 KB, so some 1,500 fit: over twenty minutes one bear then
+// renders two pictures a second rather than fourteen.
+inline constexpr std::size_t kShelfBudget = std::size_t{24} << 20;
 
 // Seconds, after a summon, during which activity does not send the bears home.
 inline constexpr double kSummonHold = 3;
