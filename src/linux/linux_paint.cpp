@@ -4,7 +4,7 @@ namespace linux_desktop {
 
 Images::~Images() {
   for (auto& [id, image] : images_) {
-    cairo_surface_destroy(image.pixels);
+    if (image.pixels) cairo_surface_destroy(image.pixels);
     if (image.copy) cairo_surface_destroy(image.copy);
   }
 }
@@ -25,34 +25,30 @@ shell::ImageId Images::add(std::uint32_t width, std::uint32_t height,
   to_argb32(rgba.data(), width, height, cairo_image_surface_get_data(s),
             cairo_image_surface_get_stride(s));
   cairo_surface_mark_dirty(s);
+  // The drawing library's words keep the alpha in their top byte, wherever that lies.
+  const std::uint32_t top = 0xFF000000u;
+  const std::size_t alpha_at = *reinterpret_cast<const std::uint8_t*>(&top) == 0xFF ? 0 : 3;
+  // Worked out now, while the pixels are here: once the server holds its copy they go. Bands of
+  // four rows follow the outline closely enough for a window's shape.
+  std::vector<Box> mask =
+      opaque_mask(cairo_image_surface_get_data(s), width, height,
+                  static_cast<std::size_t>(cairo_image_surface_get_stride(s)), alpha_at, 4);
   const shell::ImageId id = next_++;
-  images_.emplace(id, Image{s, nullptr, width, height, std::nullopt});
+  images_.emplace(id, Image{s, nullptr, width, height, std::move(mask)});
   return id;
 }
 
 void Images::release(shell::ImageId id) {
   const auto it = images_.find(id);
   if (it == images_.end()) return;
-  cairo_surface_destroy(it->second.pixels);
+  if (it->second.pixels) cairo_surface_destroy(it->second.pixels);
   if (it->second.copy) cairo_surface_destroy(it->second.copy);
   images_.erase(it);
 }
 
-const std::vector<Box>* Images::mask(shell::ImageId id) {
+const std::vector<Box>* Images::mask(shell::ImageId id) const {
   const auto it = images_.find(id);
-  if (it == images_.end()) return nullptr;
-  Image& image = it->second;
-  if (!image.mask) {
-    // The drawing library's words keep the alpha in their top byte, wherever that lies.
-    const std::uint32_t top = 0xFF000000u;
-    const std::size_t alpha_at = *reinterpret_cast<const std::uint8_t*>(&top) == 0xFF ? 0 : 3;
-    cairo_surface_flush(image.pixels);
-    // Bands of four rows follow the outline closely enough for a window's shape.
-    image.mask = opaque_mask(cairo_image_surface_get_data(image.pixels), image.width, image.height,
-                             static_cast<std::size_t>(cairo_image_surface_get_stride(image.pixels)),
-                             alpha_at, 4);
-  }
-  return &*image.mask;
+  return it == images_.end() ? nullptr : &it->second.mask;
 }
 
 std::uint32_t Images::width(shell::ImageId id) const {
@@ -69,8 +65,11 @@ cairo_surface_t* Images::source(shell::ImageId id, cairo_surface_t* target) {
   const auto it = images_.find(id);
   if (it == images_.end()) return nullptr;
   Image& image = it->second;
-  // An image target paints from the pixels directly; any other (the X server's) gets one copy.
-  if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) return image.pixels;
+  // An image target paints from the pixels directly; any other (the X server's) gets one copy,
+  // after which the pixels in the process are no longer needed.
+  if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+    return image.pixels ? image.pixels : image.copy;
+  }
   if (!image.copy) {
     cairo_surface_t* copy =
         cairo_surface_create_similar(target, CAIRO_CONTENT_COLOR_ALPHA,
@@ -85,6 +84,8 @@ cairo_surface_t* Images::source(shell::ImageId id, cairo_surface_t* target) {
       return image.pixels;
     }
     image.copy = copy;
+    cairo_surface_destroy(image.pixels);
+    image.pixels = nullptr;
   }
   return image.copy;
 }

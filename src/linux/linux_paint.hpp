@@ -1,7 +1,8 @@
 #pragma once
 // The backend's images and how a scene is painted with them. Images keep their pixels in the
-// process and, once drawn on a window, a copy next to the window's pixels (in the X server), so a
-// frame sends only the sprites' new places, not their pixels.
+// process until they are first drawn on a window; from then on only a copy next to the window's
+// pixels (in the X server) is kept, so a frame sends only the sprites' new places, not their
+// pixels, and the process does not hold every picture twice.
 
 #include <cairo.h>
 
@@ -30,20 +31,20 @@ class Images {
   // The image's size in pixels; 0 × 0 for an unknown id.
   std::uint32_t width(shell::ImageId id) const;
   std::uint32_t height(shell::ImageId id) const;
-  // The surface to paint `id` onto `target` from: a copy made like `target` on first use, or the
-  // image itself; null for an unknown id.
+  // The surface to paint `id` onto `target` from: a copy made like `target` on first use (the
+  // pixels in the process are let go then), or the image itself; null for an unknown id.
   cairo_surface_t* source(shell::ImageId id, cairo_surface_t* target);
-  // The image's mostly opaque boxes (`opaque_mask`, worked out on first use), or null for an
-  // unknown id.
-  const std::vector<Box>* mask(shell::ImageId id);
+  // The image's mostly opaque boxes (`opaque_mask`, worked out when it is added), or null for
+  // an unknown id.
+  const std::vector<Box>* mask(shell::ImageId id) const;
   std::size_t size() const { return images_.size(); }
 
  private:
   struct Image {
-    cairo_surface_t* pixels = nullptr;
-    cairo_surface_t* copy = nullptr;  // like the windows' surfaces, made on first paint
+    cairo_surface_t* pixels = nullptr;  // null once `copy` is made
+    cairo_surface_t* copy = nullptr;    // like the windows' surfaces, made on first paint
     std::uint32_t width = 0, height = 0;
-    std::optional<std::vector<Box>> mask;
+    std::vector<Box> mask;
   };
   std::unordered_map<shell::ImageId, Image> images_;
   shell::ImageId next_ = 1;

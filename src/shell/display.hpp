@@ -45,7 +45,7 @@ struct Display {
   std::vector<stage::Stage> stages;  // one per bear out, the lead first
   PictureCache pictures;
   pictures::Shelf shelf{kShelfBudget};  // every picture made for `cache_scale`, packed
-  double cache_scale = 0;  // pixels per design unit the pictures are made for
+  double cache_scale = 0;               // pixels per design unit the pictures are made for
   double last_sweep = 0;
   stage::Rng rng;
   double last_look = 0;
