@@ -25,16 +25,8 @@ shell::ImageId Images::add(std::uint32_t width, std::uint32_t height,
   to_argb32(rgba.data(), width, height, cairo_image_surface_get_data(s),
             cairo_image_surface_get_stride(s));
   cairo_surface_mark_dirty(s);
-  // The drawing library's words keep the alpha in their top byte, wherever that lies.
-  const std::uint32_t top = 0xFF000000u;
-  const std::size_t alpha_at = *reinterpret_cast<const std::uint8_t*>(&top) == 0xFF ? 0 : 3;
-  // Worked out now, while the pixels are here: once the server holds its copy they go. Bands of
-  // four rows follow the outline closely enough for a window's shape.
-  std::vector<Box> mask =
-      opaque_mask(cairo_image_surface_get_data(s), width, height,
-                  static_cast<std::size_t>(cairo_image_surface_get_stride(s)), alpha_at, 4);
   const shell::ImageId id = next_++;
-  images_.emplace(id, Image{s, nullptr, width, height, std::move(mask)});
+  images_.emplace(id, Image{s, nullptr, width, height, std::nullopt});
   return id;
 }
 
@@ -46,9 +38,37 @@ void Images::release(shell::ImageId id) {
   images_.erase(it);
 }
 
-const std::vector<Box>* Images::mask(shell::ImageId id) const {
+const std::vector<Box>* Images::mask(shell::ImageId id) {
   const auto it = images_.find(id);
-  return it == images_.end() ? nullptr : &it->second.mask;
+  if (it == images_.end()) return nullptr;
+  Image& image = it->second;
+  if (!image.mask) {
+    // Only a window without a compositor asks, usually before the image is first painted. Once
+    // the pixels have gone to the server (the compositor went away later), they come back once.
+    cairo_surface_t* from = image.pixels ? cairo_surface_reference(image.pixels)
+                                         : cairo_surface_map_to_image(image.copy, nullptr);
+    const auto let_go = [&] {
+      if (image.pixels) {
+        cairo_surface_destroy(from);
+      } else {
+        cairo_surface_unmap_image(image.copy, from);
+      }
+    };
+    if (cairo_surface_status(from) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(from)) {
+      let_go();
+      return nullptr;  // shaped by its whole box, as a sprite without a mask is
+    }
+    cairo_surface_flush(from);
+    // The drawing library's words keep the alpha in their top byte, wherever that lies.
+    const std::uint32_t top = 0xFF000000u;
+    const std::size_t alpha_at = *reinterpret_cast<const std::uint8_t*>(&top) == 0xFF ? 0 : 3;
+    // Bands of four rows follow the outline closely enough for a window's shape.
+    image.mask =
+        opaque_mask(cairo_image_surface_get_data(from), image.width, image.height,
+                    static_cast<std::size_t>(cairo_image_surface_get_stride(from)), alpha_at, 4);
+    let_go();
+  }
+  return &*image.mask;
 }
 
 std::uint32_t Images::width(shell::ImageId id) const {

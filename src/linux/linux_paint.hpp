@@ -34,9 +34,9 @@ class Images {
   // The surface to paint `id` onto `target` from: a copy made like `target` on first use (the
   // pixels in the process are let go then), or the image itself; null for an unknown id.
   cairo_surface_t* source(shell::ImageId id, cairo_surface_t* target);
-  // The image's mostly opaque boxes (`opaque_mask`, worked out when it is added), or null for
-  // an unknown id.
-  const std::vector<Box>* mask(shell::ImageId id) const;
+  // The image's mostly opaque boxes (`opaque_mask`, worked out on first use), or null for an
+  // unknown id.
+  const std::vector<Box>* mask(shell::ImageId id);
   std::size_t size() const { return images_.size(); }
 
  private:
@@ -44,7 +44,7 @@ class Images {
     cairo_surface_t* pixels = nullptr;  // null once `copy` is made
     cairo_surface_t* copy = nullptr;    // like the windows' surfaces, made on first paint
     std::uint32_t width = 0, height = 0;
-    std::vector<Box> mask;
+    std::optional<std::vector<Box>> mask;
   };
   std::unordered_map<shell::ImageId, Image> images_;
   shell::ImageId next_ = 1;
