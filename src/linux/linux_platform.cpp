@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <utility>
 
 #include "linux/linux_screens.hpp"
 #include "linux/linux_windows.hpp"
@@ -26,8 +25,6 @@ namespace {
 // announce themselves, and window managers announce panels through the work area, but a
 // display's name or a panel under a quiet window manager can change unannounced.
 constexpr std::int64_t kScreensKeepUs = 5'000'000;
-// How old a pointer query's answer may be and still be used.
-constexpr std::int64_t kPointerFreshUs = 100'000;
 
 std::string icon_folder() {
   // Next to the program in the build tree, or in the installed pixmaps folder.
@@ -132,16 +129,9 @@ shell::Point X11Platform::pointer() {
   // previous one, which has long arrived, and sends the next: the position is one tick old. The
   // query goes out with the next flush; a reply still missing is waited for, which flushes.
   xcb_connection_t* c = XGetXCBConnection(x_);
-  const std::int64_t now = g_get_monotonic_time();
-  std::optional<unsigned int> sent = std::exchange(pointer_query_, std::nullopt);
-  // An answer older than a few ticks (nobody read the pointer for a while) is not worth having.
-  if (sent && now - pointer_sent_us_ > kPointerFreshUs) {
-    xcb_discard_reply(c, *sent);
-    sent.reset();
-  }
-  if (!sent) sent = xcb_query_pointer(c, root_).sequence;  // this reading waits for its answer
+  const std::optional<unsigned int> sent = pointer_query_;
   pointer_query_ = xcb_query_pointer(c, root_).sequence;
-  pointer_sent_us_ = now;
+  if (!sent) return pointer();  // the very first reading waits for its answer
   xcb_generic_error_t* error = nullptr;
   if (xcb_query_pointer_reply_t* reply =
           xcb_query_pointer_reply(c, xcb_query_pointer_cookie_t{*sent}, &error)) {

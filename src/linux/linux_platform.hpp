@@ -145,10 +145,8 @@ class X11Platform final : public shell::Platform {
   std::set<std::string> noted_;
   std::set<void*> timers_;    // the timers still pending, dropped with the platform
   std::optional<Warp> warp_;  // the last time this program moved the pointer
-  // The pointer query sent at the previous reading, when (monotonic µs), and the last position
-  // an answer gave.
+  // The pointer query sent at the previous reading and the last position it gave.
   std::optional<unsigned int> pointer_query_;
-  std::int64_t pointer_sent_us_ = 0;
   shell::Point pointer_;
   bool quitting_ = false;
 };
