@@ -16,6 +16,10 @@ shell::EventType button_kind(int button) {
   return shell::EventType::OtherMouseDown;
 }
 
+bool acted_since(const Warp& warp, int pointer_x, int pointer_y, std::int64_t last_press_us) {
+  return pointer_x != warp.rest_x || pointer_y != warp.rest_y || last_press_us > warp.at_us;
+}
+
 std::uint64_t user_idle_ms(std::uint64_t server_idle_ms, const std::optional<Warp>& warp,
                            std::int64_t now_us) {
   if (!warp || now_us < warp->at_us) return server_idle_ms;

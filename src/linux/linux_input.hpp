@@ -16,15 +16,22 @@ namespace linux_desktop {
 // other buttons.
 shell::EventType button_kind(int button);
 
-// The pointer moved by this program: when, and how long the user had been idle then.
+// The pointer moved by this program: when, how long the user had been idle then, and where the
+// server put it (root pixels).
 struct Warp {
   std::int64_t at_us = 0;  // monotonic
   std::uint64_t idle_before_ms = 0;
+  int rest_x = 0, rest_y = 0;
 };
 
+// Whether the user has done something since the warp: the pointer has left the spot where the
+// warp put it, or a key, button or wheel was pressed after it.
+bool acted_since(const Warp& warp, int pointer_x, int pointer_y, std::int64_t last_press_us);
+
 // The user's idle time given the server's: the server counts a pointer warp as input, but the
-// program's own warp is not the user's doing. A reading no younger than the warp (to within a
-// tenth of a second) still runs from before it.
+// program's own warp is not the user's doing, so until the user acts the idle time runs on from
+// before the warp. Input the server saw after the warp whose reading is older than a tenth of a
+// second also counts as the user's.
 std::uint64_t user_idle_ms(std::uint64_t server_idle_ms, const std::optional<Warp>& warp,
                            std::int64_t now_us);
 

@@ -132,14 +132,19 @@ shell::Point X11Platform::pointer() {
   const std::optional<unsigned int> sent = pointer_query_;
   pointer_query_ = xcb_query_pointer(c, root_).sequence;
   if (!sent) return pointer();  // the very first reading waits for its answer
+  take_pointer_reply(*sent);
+  return to_shell(origin(), pointer_x_, pointer_y_);
+}
+
+void X11Platform::take_pointer_reply(unsigned int sequence) {
   xcb_generic_error_t* error = nullptr;
-  if (xcb_query_pointer_reply_t* reply =
-          xcb_query_pointer_reply(c, xcb_query_pointer_cookie_t{*sent}, &error)) {
-    pointer_ = to_shell(origin(), reply->root_x, reply->root_y);
+  if (xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
+          XGetXCBConnection(x_), xcb_query_pointer_cookie_t{sequence}, &error)) {
+    pointer_x_ = reply->root_x;
+    pointer_y_ = reply->root_y;
     std::free(reply);
   }
   std::free(error);
-  return pointer_;
 }
 
 std::optional<shell::Rect> X11Platform::main_screen_frame() {
@@ -167,16 +172,32 @@ bool X11Platform::screen_locked() { return lock_.locked(buses_); }
 
 void X11Platform::warp_pointer(shell::Point window_server) {
   const shell::Point p = root_from_window_server(origin(), window_server);
-  if (const auto idle = idle_ms()) warp_ = Warp{g_get_monotonic_time(), *idle};
-  ErrorTrap trap(x_);
-  XWarpPointer(x_, None, root_, 0, 0, 0, 0, static_cast<int>(std::lround(p.x)),
-               static_cast<int>(std::lround(p.y)));
-  XFlush(x_);
+  const auto idle = idle_ms();
+  xcb_connection_t* c = XGetXCBConnection(x_);
+  if (pointer_query_) xcb_discard_reply(c, *pointer_query_);  // it may predate the warp
+  {
+    ErrorTrap trap(x_);
+    XWarpPointer(x_, None, root_, 0, 0, 0, 0, static_cast<int>(std::lround(p.x)),
+                 static_cast<int>(std::lround(p.y)));
+    XFlush(x_);
+  }
+  // Where the server really put the pointer (it keeps it on the monitors), asked at once, so
+  // that a user who moves it right after is not taken for the warp.
+  take_pointer_reply(xcb_query_pointer(c, root_).sequence);
+  pointer_query_ = xcb_query_pointer(c, root_).sequence;
+  if (idle) {
+    warp_ = Warp{.at_us = g_get_monotonic_time(), .idle_before_ms = *idle,
+                 .rest_x = pointer_x_, .rest_y = pointer_y_};
+  }
 }
 
 // --- Raw readings --------------------------------------------------------------------------------
 
 std::optional<std::uint64_t> X11Platform::idle_ms() {
+  if (warp_ && acted_since(*warp_, pointer_x_, pointer_y_,
+                           input_.last(shell::EventType::AnyInput))) {
+    warp_.reset();
+  }
   const auto idle = input_.idle_ms(x_);
   if (!idle) return std::nullopt;
   return user_idle_ms(*idle, warp_, g_get_monotonic_time());

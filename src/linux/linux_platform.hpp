@@ -116,6 +116,7 @@ class X11Platform final : public shell::Platform {
   Scene scene_of(const Glass& glass) const;
   Tray& tray();
   std::optional<std::uint64_t> idle_ms();
+  void take_pointer_reply(unsigned int sequence);  // waits for it if need be
   void note(const std::string& problem);
   static void on_monitors_changed(GdkScreen* screen, gpointer self);
   static GdkFilterReturn on_root_event(GdkXEvent* event, GdkEvent*, gpointer self);
@@ -145,9 +146,9 @@ class X11Platform final : public shell::Platform {
   std::set<std::string> noted_;
   std::set<void*> timers_;    // the timers still pending, dropped with the platform
   std::optional<Warp> warp_;  // the last time this program moved the pointer
-  // The pointer query sent at the previous reading and the last position it gave.
+  // The pointer query sent at the previous reading and the last position it gave (root pixels).
   std::optional<unsigned int> pointer_query_;
-  shell::Point pointer_;
+  int pointer_x_ = 0, pointer_y_ = 0;
   bool quitting_ = false;
 };
 

@@ -48,5 +48,14 @@ TEST(Input, ThePointerMovedByTheProgramIsNotTheUsersInput) {
   EXPECT_EQ(user_idle_ms(500, std::nullopt, 10'500'000), 500u);
 }
 
+TEST(Input, TheUserActsSinceAWarpByLeavingItsSpotOrPressing) {
+  // Input within a tenth of a second of the warp cannot be told from it by the idle time alone.
+  const Warp warp{.at_us = 10'000'000, .idle_before_ms = 300'000, .rest_x = 1919, .rest_y = 700};
+  EXPECT_FALSE(acted_since(warp, 1919, 700, 9'000'000));
+  EXPECT_TRUE(acted_since(warp, 1919, 730, 9'000'000));
+  EXPECT_TRUE(acted_since(warp, 1900, 700, 9'000'000));
+  EXPECT_TRUE(acted_since(warp, 1919, 700, 10'020'000));  // a key 20 ms after the warp
+}
+
 }  // namespace
 }  // namespace linux_desktop

@@ -237,6 +237,12 @@ class Desktop:
         return subprocess.run(list(argv), env=self.env, check=check, capture_output=True,
                               text=True).stdout
 
+    def pointer(self):
+        """Where the pointer is, in root pixels."""
+        out = self.x("xdotool", "getmouselocation", "--shell")
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"])
+
     def root_has(self, prop):
         out = subprocess.run(["xprop", "-root", prop], env=self.env, capture_output=True,
                              text=True).stdout

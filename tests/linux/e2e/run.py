@@ -371,7 +371,10 @@ def case_night(d):
     d.keep_png(shot, "night.png")
     count, _ = shot.diff(base)
     check(shot.dark_share() < 1.0, "nothing shows in the night")
-    d.x("xdotool", "mousemove_relative", "--", "40", "30")
+    # The pointer, resting on the dark screen, is parked once at its right edge. Moving it at
+    # once afterwards must still count as the user's input, not be taken for the park.
+    wait_until("the pointer parked at the right edge", lambda: d.pointer()[0] == 1919, 5)
+    d.x("xdotool", "mousemove_relative", "--", "-40", "30")
     wait_until("the day back", lambda: d.shot("day").dark_share() < 0.1, 3)
     check(d.end(app) == 0, "the program did not end with status 0")
 
