@@ -8,21 +8,13 @@
 
 namespace linux_desktop {
 
-GdkRectangle X11Platform::logical(const shell::Rect& frame) {
-  const Origin& o = origin();
-  const PixelRect r = root_from_shell(o, frame);
-  // GTK places windows in logical pixels: device pixels over the desktop's scale.
-  const double s = o.scale;
-  return {static_cast<int>(std::lround(r.x / s)), static_cast<int>(std::lround(r.y / s)),
-          static_cast<int>(std::lround(r.width / s)), static_cast<int>(std::lround(r.height / s))};
-}
-
 shell::WindowId X11Platform::create_overlay(const shell::Rect& frame) {
   const shell::WindowId id = next_window_++;
   Glass& glass = windows_[id];
   glass.frame = frame;
   glass.overlay =
-      std::make_unique<Overlay>(gdk_display_get_default_screen(gdk_), logical(frame), images_);
+      std::make_unique<Overlay>(gdk_display_get_default_screen(gdk_),
+                                        root_from_shell(origin(), frame), origin().scale, images_);
   changed(id);
   return id;
 }
@@ -39,7 +31,7 @@ void X11Platform::set_window_frame(shell::WindowId window, const shell::Rect& fr
   const auto it = windows_.find(window);
   if (it == windows_.end()) return;
   it->second.frame = frame;
-  it->second.overlay->move(logical(frame));
+  it->second.overlay->move(root_from_shell(origin(), frame), origin().scale);
   changed(window);
 }
 

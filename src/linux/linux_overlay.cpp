@@ -1,114 +1,282 @@
 #include "linux/linux_overlay.hpp"
 
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <cairo-xlib.h>
+#include <gdk/gdkx.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <utility>
+
+#include "linux/linux_xprops.hpp"
 
 namespace linux_desktop {
 
 namespace {
 
-cairo_region_t* region_of(const std::vector<Box>& boxes) {
-  cairo_region_t* region = cairo_region_create();
-  for (const Box& b : boxes) {
-    const cairo_rectangle_int_t r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
-    cairo_region_union_rectangle(region, &r);
+void set_cardinal(Display* x, Window w, const char* name, unsigned long value) {
+  XChangeProperty(x, w, atom(x, name), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&value), 1);
+}
+
+void set_text(Display* x, Window w, const char* name, const char* type, const char* text) {
+  XChangeProperty(x, w, atom(x, name), atom(x, type), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
+}
+
+std::vector<XRectangle> rectangles(const std::vector<PixelRect>& rects) {
+  std::vector<XRectangle> out;
+  out.reserve(rects.size());
+  for (const PixelRect& r : rects) {
+    if (r.width <= 0 || r.height <= 0) continue;
+    out.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
+                   static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
   }
-  return region;
+  return out;
 }
 
 }  // namespace
 
-Overlay::Overlay(GdkScreen* screen, const GdkRectangle& frame, Images& images)
-    : images_(images), screen_(screen) {
-  window_ = gtk_window_new(GTK_WINDOW_POPUP);
-  g_object_ref_sink(window_);
-  GtkWindow* w = GTK_WINDOW(window_);
-  gtk_window_set_screen(w, screen);
-  if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window_, rgba);
-  gtk_widget_set_app_paintable(window_, TRUE);
-  gtk_window_set_accept_focus(w, FALSE);
-  gtk_window_set_focus_on_map(w, FALSE);
-  gtk_window_set_decorated(w, FALSE);
-  gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_NOTIFICATION);
-  gtk_window_set_title(w, "borv-awake overlay");
-  g_signal_connect(window_, "draw", G_CALLBACK(on_draw), this);
+Overlay::Overlay(GdkScreen* screen, const PixelRect& frame, double scale, Images& images)
+    : images_(images),
+      screen_(screen),
+      x_(GDK_DISPLAY_XDISPLAY(gdk_screen_get_display(screen))),
+      frame_(frame),
+      scale_(scale) {
+  const int number = gdk_x11_screen_get_screen_number(screen);
+  const Window root = RootWindow(x_, number);
+  // A visual with an alpha channel lets the compositor blend the window with the desktop.
+  XVisualInfo info{};
+  Visual* visual = nullptr;
+  if (XMatchVisualInfo(x_, number, 32, TrueColor, &info)) {
+    visual = info.visual;
+    depth_ = info.depth;
+    colormap_ = XCreateColormap(x_, root, visual, AllocNone);
+    own_colormap_ = true;
+  } else {
+    visual = DefaultVisual(x_, number);
+    depth_ = DefaultDepth(x_, number);
+    colormap_ = DefaultColormap(x_, number);
+  }
+  visual_ = visual;
+  XSetWindowAttributes a{};
+  a.override_redirect = True;  // placed and stacked by us, not the window manager
+  a.background_pixel = 0;      // transparent until painted
+  a.border_pixel = 0;
+  a.colormap = colormap_;
+  a.event_mask = ExposureMask;
+  window_ = XCreateWindow(x_, root, frame.x, frame.y,
+                          static_cast<unsigned>(std::max(frame.width, 1)),
+                          static_cast<unsigned>(std::max(frame.height, 1)), 0, depth_,
+                          InputOutput, visual,
+                          CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWColormap |
+                              CWEventMask,
+                          &a);
+  const char* title = "borv-awake overlay";
+  XStoreName(x_, window_, title);
+  set_text(x_, window_, "_NET_WM_NAME", "UTF8_STRING", title);
+  XClassHint hint{const_cast<char*>("borv-awake"), const_cast<char*>("borv-awake")};
+  XSetClassHint(x_, window_, &hint);
+  set_cardinal(x_, window_, "_NET_WM_PID", static_cast<unsigned long>(getpid()));
+  opacity_ = atom(x_, "_NET_WM_WINDOW_OPACITY");
+  const Atom notification = atom(x_, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
+  XChangeProperty(x_, window_, atom(x_, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&notification), 1);
+  // Clicks, scrolls and the pointer pass through to the windows below.
+  XShapeCombineRectangles(x_, window_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  XGCValues values{};
+  values.graphics_exposures = False;
+  gc_ = XCreateGC(x_, window_, GCGraphicsExposures, &values);
+  gdk_window_add_filter(nullptr, on_event, this);
   composited_handler_ =
       g_signal_connect(screen, "composited-changed", G_CALLBACK(on_composited_changed), this);
-  move(frame);
-  gtk_widget_realize(window_);
-  // Clicks, scrolls and the pointer pass through to the windows below.
-  cairo_region_t* nothing = cairo_region_create();
-  gtk_widget_input_shape_combine_region(window_, nothing);
-  cairo_region_destroy(nothing);
   update_shape();
+  XFlush(x_);
 }
 
 Overlay::~Overlay() {
   g_signal_handler_disconnect(screen_, composited_handler_);
-  gtk_widget_destroy(window_);
-  g_object_unref(window_);
+  gdk_window_remove_filter(nullptr, on_event, this);
+  drop_back();
+  XFreeGC(x_, gc_);
+  XDestroyWindow(x_, window_);
+  if (own_colormap_) XFreeColormap(x_, colormap_);
+  XFlush(x_);
 }
 
-void Overlay::move(const GdkRectangle& frame) {
-  gtk_window_move(GTK_WINDOW(window_), frame.x, frame.y);
-  gtk_window_resize(GTK_WINDOW(window_), std::max(frame.width, 1), std::max(frame.height, 1));
+void Overlay::move(const PixelRect& frame, double scale) {
+  const bool resized = frame.width != frame_.width || frame.height != frame_.height ||
+                       scale != scale_;
+  frame_ = frame;
+  scale_ = scale;
+  XMoveResizeWindow(x_, window_, frame.x, frame.y, static_cast<unsigned>(std::max(frame.width, 1)),
+                    static_cast<unsigned>(std::max(frame.height, 1)));
+  if (resized && back_) {
+    drop_back();
+    make_back();
+    present({whole(scene_)});
+  }
+  XFlush(x_);
 }
 
 void Overlay::show() {
   if (!shown_) {
-    gtk_widget_show(window_);
     shown_ = true;
+    make_back();
+    XMapRaised(x_, window_);
+    present({whole(scene_)});
+  } else {
+    XRaiseWindow(x_, window_);
   }
-  gdk_window_raise(gtk_widget_get_window(window_));
+  XFlush(x_);
 }
 
 void Overlay::hide() {
-  if (shown_) {
-    gtk_widget_hide(window_);
-    shown_ = false;
-  }
+  if (!shown_) return;
+  XUnmapWindow(x_, window_);
+  shown_ = false;
+  drop_back();  // a hidden window keeps nothing on the server
+  XFlush(x_);
 }
 
 void Overlay::set_scene(Scene scene) {
   const std::vector<Box> changed = damage(scene_, scene);
   // The compositor fades the whole window by its opacity property; without one the shape does.
-  if (scene.alpha != scene_.alpha) gtk_widget_set_opacity(window_, scene.alpha);
+  if (scene.alpha != scene_.alpha) set_opacity(scene.alpha);
   scene_ = std::move(scene);
   update_shape();
-  if (!changed.empty() && shown_) {
-    cairo_region_t* region = region_of(changed);
-    gdk_window_invalidate_region(gtk_widget_get_window(window_), region, FALSE);
-    cairo_region_destroy(region);
+  if (shown_) {
+    if (!changed.empty()) present(changed);
+    if (topmost_) XRaiseWindow(x_, window_);
   }
-  if (topmost_ && shown_) gdk_window_raise(gtk_widget_get_window(window_));
+  XFlush(x_);
+}
+
+void Overlay::set_opacity(float alpha) {
+  if (alpha >= 1) {
+    XDeleteProperty(x_, window_, opacity_);
+    return;
+  }
+  const double a = std::clamp(static_cast<double>(alpha), 0.0, 1.0);
+  const auto value = static_cast<unsigned long>(std::lround(a * 0xFFFFFFFFu));
+  XChangeProperty(x_, window_, opacity_, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&value), 1);
+}
+
+PixelRect Overlay::pixels(const Box& box) const {
+  const int x0 = std::max(0, static_cast<int>(std::floor(box.x0 * scale_)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(box.y0 * scale_)));
+  const int x1 = std::min(frame_.width, static_cast<int>(std::ceil(box.x1 * scale_)));
+  const int y1 = std::min(frame_.height, static_cast<int>(std::ceil(box.y1 * scale_)));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool Overlay::make_back() {
+  if (back_) return true;
+  if (frame_.width <= 0 || frame_.height <= 0) return false;
+  GdkDisplay* display = gdk_screen_get_display(screen_);
+  gdk_x11_display_error_trap_push(display);
+  const Pixmap pixmap = XCreatePixmap(x_, window_, static_cast<unsigned>(frame_.width),
+                                      static_cast<unsigned>(frame_.height),
+                                      static_cast<unsigned>(depth_));
+  if (gdk_x11_display_error_trap_pop(display) != 0) return false;  // out of server memory
+  back_ = pixmap;
+  back_surface_ = cairo_xlib_surface_create(x_, back_, static_cast<Visual*>(visual_), frame_.width, frame_.height);
+  cairo_surface_set_device_scale(back_surface_, scale_, scale_);
+  return true;
+}
+
+void Overlay::drop_back() {
+  if (back_surface_) {
+    cairo_surface_finish(back_surface_);
+    cairo_surface_destroy(back_surface_);
+    back_surface_ = nullptr;
+  }
+  if (back_) {
+    XFreePixmap(x_, back_);
+    back_ = 0;
+  }
+}
+
+void Overlay::present(const std::vector<Box>& boxes) {
+  std::vector<PixelRect> rects;
+  rects.reserve(boxes.size());
+  for (const Box& b : boxes) rects.push_back(pixels(b));
+  const std::vector<XRectangle> clip = rectangles(rects);
+  if (clip.empty()) return;
+  // Without the server's copy (it had no memory for it) the window is painted directly.
+  cairo_surface_t* target = back_surface_;
+  cairo_surface_t* direct = nullptr;
+  if (!target) {
+    direct = cairo_xlib_surface_create(x_, window_, static_cast<Visual*>(visual_), frame_.width, frame_.height);
+    cairo_surface_set_device_scale(direct, scale_, scale_);
+    target = direct;
+  }
+  cairo_t* cr = cairo_create(target);
+  for (const XRectangle& r : clip) {
+    cairo_rectangle(cr, r.x / scale_, r.y / scale_, r.width / scale_, r.height / scale_);
+  }
+  cairo_clip(cr);
+  paint(cr, scene_, images_);
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  if (direct) {
+    cairo_surface_destroy(direct);
+    return;
+  }
+  for (const XRectangle& r : clip) {
+    XCopyArea(x_, back_, window_, gc_, r.x, r.y, r.width, r.height, r.x, r.y);
+  }
 }
 
 void Overlay::update_shape() {
   if (gdk_screen_is_composited(screen_)) {
-    if (shaped_) gtk_widget_shape_combine_region(window_, nullptr);
+    if (shaped_) XShapeCombineMask(x_, window_, ShapeBounding, 0, 0, None, ShapeSet);
     shaped_ = false;
     return;
   }
-  // The shape is set here, never while painting: a shape set in the draw handler is lost.
   std::vector<Box> shape =
       opaque_shape(scene_, [this](shell::ImageId id) { return images_.mask(id); });
   if (shaped_ && shape == shape_) return;
-  cairo_region_t* region = region_of(shape);
-  gtk_widget_shape_combine_region(window_, region);
-  cairo_region_destroy(region);
+  std::vector<PixelRect> rects;
+  rects.reserve(shape.size());
+  for (const Box& b : shape) rects.push_back(pixels(b));
+  std::vector<XRectangle> r = rectangles(rects);
+  XShapeCombineRectangles(x_, window_, ShapeBounding, 0, 0, r.data(), static_cast<int>(r.size()),
+                          ShapeSet, Unsorted);
   shape_ = std::move(shape);
   shaped_ = true;
 }
 
-gboolean Overlay::on_draw(GtkWidget*, cairo_t* cr, gpointer self) {
+GdkFilterReturn Overlay::on_event(GdkXEvent* native, GdkEvent*, gpointer self) {
   auto* overlay = static_cast<Overlay*>(self);
-  paint(cr, overlay->scene_, overlay->images_);
-  return TRUE;
+  const auto* event = static_cast<const XEvent*>(native);
+  if (event->xany.window != overlay->window_) return GDK_FILTER_CONTINUE;
+  if (event->type == Expose && overlay->shown_) {
+    const XExposeEvent& e = event->xexpose;
+    if (overlay->back_) {
+      XCopyArea(overlay->x_, overlay->back_, overlay->window_, overlay->gc_, e.x, e.y,
+                static_cast<unsigned>(e.width), static_cast<unsigned>(e.height), e.x, e.y);
+    } else {
+      overlay->present({{static_cast<int>(std::floor(e.x / overlay->scale_)),
+                         static_cast<int>(std::floor(e.y / overlay->scale_)),
+                         static_cast<int>(std::ceil((e.x + e.width) / overlay->scale_)),
+                         static_cast<int>(std::ceil((e.y + e.height) / overlay->scale_))}});
+    }
+    XFlush(overlay->x_);
+  }
+  return GDK_FILTER_REMOVE;
 }
 
 void Overlay::on_composited_changed(GdkScreen*, gpointer self) {
   auto* overlay = static_cast<Overlay*>(self);
   overlay->update_shape();
-  gtk_widget_queue_draw(overlay->window_);
+  if (overlay->shown_) overlay->present({whole(overlay->scene_)});
+  XFlush(overlay->x_);
 }
 
 }  // namespace linux_desktop

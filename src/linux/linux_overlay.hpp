@@ -1,44 +1,72 @@
 #pragma once
 // One overlay window on the X desktop: borderless, transparent where nothing is drawn, never
-// taking a click (its input region is empty), above the other windows. It paints its scene
-// itself and, when a new scene arrives, sends only the parts that changed. Without a compositor
-// the window cannot be see-through, so it is then cut to the shape of what it shows.
+// taking a click (its input region is empty), above the other windows. It is a plain X window,
+// painted at once whenever a new scene arrives: the parts that changed are drawn into a copy of
+// the window's pixels kept on the X server, then copied to the window in one step, so the
+// compositor never sees a half-drawn frame. Without a compositor the window cannot be
+// see-through, so it is then cut to the shape of what it shows.
 
-#include <gtk/gtk.h>
+#include <cairo.h>
+#include <gdk/gdk.h>
 
 #include <vector>
 
+#include "linux/linux_geometry.hpp"
 #include "linux/linux_paint.hpp"
 #include "linux/linux_scene.hpp"
+#include "linux/linux_xtypes.hpp"
+
+struct _XGC;
 
 namespace linux_desktop {
 
 class Overlay {
  public:
-  // A window over `frame`, given in the desktop's logical pixels (the GTK coordinates); not shown.
-  Overlay(GdkScreen* screen, const GdkRectangle& frame, Images& images);
+  // A window over `frame` (root pixels), `scale` pixels per point, on `screen`'s X display; not
+  // shown.
+  Overlay(GdkScreen* screen, const PixelRect& frame, double scale, Images& images);
   Overlay(const Overlay&) = delete;
   Overlay& operator=(const Overlay&) = delete;
   ~Overlay();
 
-  void move(const GdkRectangle& frame);
+  void move(const PixelRect& frame, double scale);
   void show();
   void hide();
   bool shown() const { return shown_; }
   // Keeps the window above the panels and every other window: raised again at each new scene.
   void set_topmost(bool topmost) { topmost_ = topmost; }
-  // Takes a new scene and has the changed parts painted at the next frame.
+  // Takes a new scene and paints the parts that changed.
   void set_scene(Scene scene);
 
  private:
-  static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer self);
+  static GdkFilterReturn on_event(GdkXEvent* event, GdkEvent*, gpointer self);
   static void on_composited_changed(GdkScreen* screen, gpointer self);
   void update_shape();
+  void set_opacity(float alpha);
+  // Paints `boxes` (window points) of the scene into the server's copy and shows them.
+  void present(const std::vector<Box>& boxes);
+  // The server's copy of the window's pixels, made when the window is shown; false when the
+  // server cannot make it.
+  bool make_back();
+  void drop_back();
+  // A box of window points as window pixels, rounded out and kept inside the window.
+  PixelRect pixels(const Box& box) const;
 
   Images& images_;
-  GtkWidget* window_ = nullptr;
   GdkScreen* screen_ = nullptr;
+  XDisplay* x_ = nullptr;
+  XWindow window_ = 0;
+  void* visual_ = nullptr;  // Xlib's Visual*, an unnamed struct that cannot be declared here
+  int depth_ = 0;
+  unsigned long colormap_ = 0;  // an XID
+  bool own_colormap_ = false;
+  XAtom opacity_ = 0;
+  unsigned long back_ = 0;  // the Pixmap holding the window's pixels while it is shown
+  cairo_surface_t* back_surface_ = nullptr;
+  _XGC* gc_ = nullptr;
   gulong composited_handler_ = 0;
+  PixelRect frame_;
+  double scale_ = 1;
   Scene scene_;
   std::vector<Box> shape_;  // the shape set while there is no compositor
   bool shaped_ = false;

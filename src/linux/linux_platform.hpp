@@ -1,7 +1,7 @@
 #pragma once
 // The shell's platform on an X11 desktop with GTK: each call is translated into X, GTK, GLib or
 // D-Bus terms and nothing more. Screens are RandR monitors, the primary first; points are the
-// desktop's logical pixels; overlays are GTK popup windows that composite their layers
+// desktop's logical pixels; overlays are plain X windows that composite their layers
 // themselves.
 
 #include <gtk/gtk.h>
@@ -110,7 +110,6 @@ class X11Platform final : public shell::Platform {
   // changed or after a few seconds.
   const Origin& origin();
   std::vector<Monitor> monitors();
-  GdkRectangle logical(const shell::Rect& frame);
   Layer* layer(shell::LayerId id);
   void changed(shell::WindowId window);
   Scene scene_of(const Glass& glass) const;
