@@ -1,12 +1,66 @@
 #include "linux/linux_paint.hpp"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrender.h>
+#include <cairo-xlib-xrender.h>
+#include <cairo-xlib.h>
+
+#include <bit>
+
 namespace linux_desktop {
 
 Images::~Images() {
-  for (auto& [id, image] : images_) {
-    if (image.pixels) cairo_surface_destroy(image.pixels);
-    if (image.copy) cairo_surface_destroy(image.copy);
+  for (auto& [id, image] : images_) drop(image);
+  if (gc_) XFreeGC(display_, gc_);
+}
+
+void Images::send_to(XDisplay* display, int screen) {
+  if (gc_ || !display) return;
+  XRenderPictFormat* format = XRenderFindStandardFormat(display, PictStandardARGB32);
+  if (!format) return;
+  // A GC serves drawables of one depth; a scrap pixmap of 32 bits gives it that depth.
+  const Pixmap scrap = XCreatePixmap(display, RootWindow(display, screen), 1, 1, 32);
+  gc_ = XCreateGC(display, scrap, 0, nullptr);
+  XFreePixmap(display, scrap);
+  display_ = display;
+  screen_ = screen;
+  format_ = format;
+}
+
+bool Images::send(Image& image, std::span<const std::uint8_t> rgba) {
+  if (!gc_) return false;
+  const std::uint32_t w = image.width, h = image.height;
+  scratch_.resize(std::size_t{w} * h);
+  auto* argb = reinterpret_cast<std::uint8_t*>(scratch_.data());
+  to_argb32(rgba.data(), w, h, argb, static_cast<int>(4 * w));
+  const Pixmap pixmap = XCreatePixmap(display_, RootWindow(display_, screen_), w, h, 32);
+  XImage* ximage = XCreateImage(display_, nullptr, 32, ZPixmap, 0, reinterpret_cast<char*>(argb),
+                                w, h, 32, static_cast<int>(4 * w));
+  if (!ximage) {
+    XFreePixmap(display_, pixmap);
+    return false;
   }
+  // The words are in this machine's order; Xlib swaps them for a server of the other order.
+  ximage->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  XPutImage(display_, pixmap, gc_, ximage, 0, 0, 0, 0, w, h);
+  ximage->data = nullptr;  // the scratch buffer is ours
+  XDestroyImage(ximage);
+  image.pixmap = pixmap;
+  image.copy = cairo_xlib_surface_create_with_xrender_format(
+      display_, pixmap, ScreenOfDisplay(display_, screen_),
+      static_cast<XRenderPictFormat*>(format_), static_cast<int>(w), static_cast<int>(h));
+  return true;
+}
+
+void Images::drop(Image& image) {
+  if (image.pixels) cairo_surface_destroy(image.pixels);
+  if (image.copy) {
+    cairo_surface_finish(image.copy);
+    cairo_surface_destroy(image.copy);
+  }
+  if (image.pixmap) XFreePixmap(display_, image.pixmap);
+  image = {};
 }
 
 shell::ImageId Images::add(std::uint32_t width, std::uint32_t height,
@@ -15,26 +69,31 @@ shell::ImageId Images::add(std::uint32_t width, std::uint32_t height,
       rgba.size() < std::size_t{4} * width * height) {
     return 0;
   }
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
-                                                  static_cast<int>(height));
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    return 0;
+  Image image;
+  image.width = width;
+  image.height = height;
+  if (!send(image, rgba)) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+                                                    static_cast<int>(height));
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(s);
+      return 0;
+    }
+    cairo_surface_flush(s);
+    to_argb32(rgba.data(), width, height, cairo_image_surface_get_data(s),
+              cairo_image_surface_get_stride(s));
+    cairo_surface_mark_dirty(s);
+    image.pixels = s;
   }
-  cairo_surface_flush(s);
-  to_argb32(rgba.data(), width, height, cairo_image_surface_get_data(s),
-            cairo_image_surface_get_stride(s));
-  cairo_surface_mark_dirty(s);
   const shell::ImageId id = next_++;
-  images_.emplace(id, Image{s, nullptr, width, height, std::nullopt});
+  images_.emplace(id, std::move(image));
   return id;
 }
 
 void Images::release(shell::ImageId id) {
   const auto it = images_.find(id);
   if (it == images_.end()) return;
-  if (it->second.pixels) cairo_surface_destroy(it->second.pixels);
-  if (it->second.copy) cairo_surface_destroy(it->second.copy);
+  drop(it->second);
   images_.erase(it);
 }
 

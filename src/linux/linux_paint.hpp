@@ -1,8 +1,8 @@
 #pragma once
-// The backend's images and how a scene is painted with them. Images keep their pixels in the
-// process until they are first drawn on a window; from then on only a copy next to the window's
-// pixels (in the X server) is kept, so a frame sends only the sprites' new places, not their
-// pixels, and the process does not hold every picture twice.
+// The backend's images and how a scene is painted with them. On an X display each image is sent
+// to the X server as it is made and only the server keeps its pixels, so a frame sends only the
+// sprites' new places, not their pixels, and the process does not hold every picture twice.
+// Without a display (or before the first paint) the pixels stay in the process.
 
 #include <cairo.h>
 
@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "linux/linux_scene.hpp"
+#include "linux/linux_xtypes.hpp"
 #include "shell/platform.hpp"
+
+struct _XGC;
 
 namespace linux_desktop {
 
@@ -23,6 +26,10 @@ class Images {
   Images(const Images&) = delete;
   Images& operator=(const Images&) = delete;
   ~Images();
+
+  // From now on new images go straight to `display`'s server, when it has 32-bit pixmaps with
+  // alpha. The display must outlive the images.
+  void send_to(XDisplay* display, int screen);
 
   // A new image from premultiplied RGBA bytes (`width` × `height`, rows top first, packed);
   // 0 when the size is zero or the bytes are too few.
@@ -42,12 +49,22 @@ class Images {
  private:
   struct Image {
     cairo_surface_t* pixels = nullptr;  // null once `copy` is made
-    cairo_surface_t* copy = nullptr;    // like the windows' surfaces, made on first paint
+    cairo_surface_t* copy = nullptr;    // on the X server: made at once, or on first paint
+    unsigned long pixmap = 0;           // the server's pixels when sent at once (an XID)
     std::uint32_t width = 0, height = 0;
     std::optional<std::vector<Box>> mask;
   };
+  // Sends the pixels to the server; false when there is no server to send them to.
+  bool send(Image& image, std::span<const std::uint8_t> rgba);
+  void drop(Image& image);
+
   std::unordered_map<shell::ImageId, Image> images_;
   shell::ImageId next_ = 1;
+  XDisplay* display_ = nullptr;
+  int screen_ = 0;
+  void* format_ = nullptr;  // the server's 32-bit ARGB picture format (XRenderPictFormat*)
+  _XGC* gc_ = nullptr;      // for 32-bit pixmaps
+  std::vector<std::uint32_t> scratch_;  // one image's pixels on their way to the server
 };
 
 // Paints `scene` inside the context's clip, whose origin is the window's top left in points:

@@ -59,6 +59,7 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition)
       input_(DisplayString(x_), start_us_),
       settings_(settings_folder()) {
   if (!settings_.problem().empty()) note(settings_.problem());
+  images_.send_to(x_, DefaultScreen(x_));
   monitors_handler_ = g_signal_connect(gdk_display_get_default_screen(display), "monitors-changed",
                                        G_CALLBACK(on_monitors_changed), this);
   // Panels and windows coming and going change the root window's lists and work area.
