@@ -14,7 +14,7 @@ shell::WindowId X11Platform::create_overlay(const shell::Rect& frame) {
   glass.frame = frame;
   glass.overlay =
       std::make_unique<Overlay>(gdk_display_get_default_screen(gdk_),
-                                        root_from_shell(origin(), frame), origin().scale, images_);
+                                root_from_shell(origin(), frame), origin().scale, images_);
   changed(id);
   return id;
 }

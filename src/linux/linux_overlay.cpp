@@ -25,7 +25,8 @@ void set_cardinal(Display* x, Window w, const char* name, unsigned long value) {
 
 void set_text(Display* x, Window w, const char* name, const char* type, const char* text) {
   XChangeProperty(x, w, atom(x, name), atom(x, type), 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
+                  reinterpret_cast<const unsigned char*>(text),
+                  static_cast<int>(std::strlen(text)));
 }
 
 std::vector<XRectangle> rectangles(const std::vector<PixelRect>& rects) {
@@ -69,13 +70,10 @@ Overlay::Overlay(GdkScreen* screen, const PixelRect& frame, double scale, Images
   a.border_pixel = 0;
   a.colormap = colormap_;
   a.event_mask = ExposureMask;
-  window_ = XCreateWindow(x_, root, frame.x, frame.y,
-                          static_cast<unsigned>(std::max(frame.width, 1)),
-                          static_cast<unsigned>(std::max(frame.height, 1)), 0, depth_,
-                          InputOutput, visual,
-                          CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWColormap |
-                              CWEventMask,
-                          &a);
+  window_ = XCreateWindow(
+      x_, root, frame.x, frame.y, static_cast<unsigned>(std::max(frame.width, 1)),
+      static_cast<unsigned>(std::max(frame.height, 1)), 0, depth_, InputOutput, visual,
+      CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &a);
   const char* title = "borv-awake overlay";
   XStoreName(x_, window_, title);
   set_text(x_, window_, "_NET_WM_NAME", "UTF8_STRING", title);
@@ -109,8 +107,8 @@ Overlay::~Overlay() {
 }
 
 void Overlay::move(const PixelRect& frame, double scale) {
-  const bool resized = frame.width != frame_.width || frame.height != frame_.height ||
-                       scale != scale_;
+  const bool resized =
+      frame.width != frame_.width || frame.height != frame_.height || scale != scale_;
   frame_ = frame;
   scale_ = scale;
   XMoveResizeWindow(x_, window_, frame.x, frame.y, static_cast<unsigned>(std::max(frame.width, 1)),
@@ -180,12 +178,13 @@ bool Overlay::make_back() {
   if (frame_.width <= 0 || frame_.height <= 0) return false;
   GdkDisplay* display = gdk_screen_get_display(screen_);
   gdk_x11_display_error_trap_push(display);
-  const Pixmap pixmap = XCreatePixmap(x_, window_, static_cast<unsigned>(frame_.width),
-                                      static_cast<unsigned>(frame_.height),
-                                      static_cast<unsigned>(depth_));
+  const Pixmap pixmap =
+      XCreatePixmap(x_, window_, static_cast<unsigned>(frame_.width),
+                    static_cast<unsigned>(frame_.height), static_cast<unsigned>(depth_));
   if (gdk_x11_display_error_trap_pop(display) != 0) return false;  // out of server memory
   back_ = pixmap;
-  back_surface_ = cairo_xlib_surface_create(x_, back_, static_cast<Visual*>(visual_), frame_.width, frame_.height);
+  back_surface_ = cairo_xlib_surface_create(x_, back_, static_cast<Visual*>(visual_), frame_.width,
+                                            frame_.height);
   cairo_surface_set_device_scale(back_surface_, scale_, scale_);
   return true;
 }
@@ -212,7 +211,8 @@ void Overlay::present(const std::vector<Box>& boxes) {
   cairo_surface_t* target = back_surface_;
   cairo_surface_t* direct = nullptr;
   if (!target) {
-    direct = cairo_xlib_surface_create(x_, window_, static_cast<Visual*>(visual_), frame_.width, frame_.height);
+    direct = cairo_xlib_surface_create(x_, window_, static_cast<Visual*>(visual_), frame_.width,
+                                       frame_.height);
     cairo_surface_set_device_scale(direct, scale_, scale_);
     target = direct;
   }

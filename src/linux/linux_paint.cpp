@@ -35,8 +35,8 @@ bool Images::send(Image& image, std::span<const std::uint8_t> rgba) {
   auto* argb = reinterpret_cast<std::uint8_t*>(scratch_.data());
   to_argb32(rgba.data(), w, h, argb, static_cast<int>(4 * w));
   const Pixmap pixmap = XCreatePixmap(display_, RootWindow(display_, screen_), w, h, 32);
-  XImage* ximage = XCreateImage(display_, nullptr, 32, ZPixmap, 0, reinterpret_cast<char*>(argb),
-                                w, h, 32, static_cast<int>(4 * w));
+  XImage* ximage = XCreateImage(display_, nullptr, 32, ZPixmap, 0, reinterpret_cast<char*>(argb), w,
+                                h, 32, static_cast<int>(4 * w));
   if (!ximage) {
     XFreePixmap(display_, pixmap);
     return false;

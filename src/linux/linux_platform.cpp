@@ -187,16 +187,18 @@ void X11Platform::warp_pointer(shell::Point window_server) {
   take_pointer_reply(xcb_query_pointer(c, root_).sequence);
   pointer_query_ = xcb_query_pointer(c, root_).sequence;
   if (idle) {
-    warp_ = Warp{.at_us = g_get_monotonic_time(), .idle_before_ms = *idle,
-                 .rest_x = pointer_x_, .rest_y = pointer_y_};
+    warp_ = Warp{.at_us = g_get_monotonic_time(),
+                 .idle_before_ms = *idle,
+                 .rest_x = pointer_x_,
+                 .rest_y = pointer_y_};
   }
 }
 
 // --- Raw readings --------------------------------------------------------------------------------
 
 std::optional<std::uint64_t> X11Platform::idle_ms() {
-  if (warp_ && acted_since(*warp_, pointer_x_, pointer_y_,
-                           input_.last(shell::EventType::AnyInput))) {
+  if (warp_ &&
+      acted_since(*warp_, pointer_x_, pointer_y_, input_.last(shell::EventType::AnyInput))) {
     warp_.reset();
   }
   const auto idle = input_.idle_ms(x_);
