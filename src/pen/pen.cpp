@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pen/painted.hpp"
 #include "pen/stop.hpp"
 
 namespace pen {
@@ -63,20 +64,6 @@ void add_path(cairo_t* cr, const Path& path) {
 
 void set_colour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
-void set_gradient(cairo_t* cr, const Gradient& g) {
-  cairo_pattern_t* pattern =
-      cairo_pattern_create_radial(g.start_centre.x, g.start_centre.y, g.start_radius,
-                                  g.end_centre.x, g.end_centre.y, g.end_radius);
-  const Colour a = g.start_colour, b = g.end_colour;
-  cairo_pattern_add_color_stop_rgba(pattern, 0, a.r, a.g, a.b, a.a);
-  cairo_pattern_add_color_stop_rgba(pattern, 1, b.r, b.g, b.b, b.a);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-  // The bears' fur is the only gradient drawn, so a rejected one is named after it.
-  if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) stop("fur gradient");
-  cairo_set_source(cr, pattern);
-  cairo_pattern_destroy(pattern);
-}
-
 constexpr cairo_line_cap_t kCaps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND,
                                       CAIRO_LINE_CAP_SQUARE};
 
@@ -100,8 +87,15 @@ void Pen::fill(const Path& path, Colour colour, const Affine& transform) const {
 }
 
 void Pen::fill(const Path& path, const Gradient& gradient, const Affine& transform) const {
-  set_up(place(path, transform), gradient);
-  cairo_fill(canvas.context());
+  cairo_surface_t* painted = painted_gradient(gradient, to_pixels, canvas.extent());
+  cairo_t* cr = canvas.context();
+  cairo_set_matrix(cr, &to_pixels.matrix());
+  add_path(cr, place(path, transform));
+  // The path is fixed in pixels once added; the painted copy lies on the canvas pixel for pixel.
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, painted, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_fill(cr);
 }
 
 void Pen::line(const Path& path, const Paint& paint, Cap cap, const Affine& transform,

@@ -22,6 +22,7 @@ struct Gradient {
   Point end_centre;
   float end_radius = 0;
   Colour start_colour, end_colour;
+  friend bool operator==(const Gradient&, const Gradient&) = default;
 };
 
 using Paint = std::variant<Colour, Gradient>;
