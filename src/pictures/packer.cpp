@@ -1,6 +1,6 @@
 #include "pictures/packer.hpp"
 
-#include <libdeflate.h>
+#include <zstd.h>
 
 #include "pen/stop.hpp"
 
@@ -8,16 +8,17 @@ namespace pictures {
 
 namespace {
 
-// The fastest level: it still finds the long runs of one colour, which is where the bytes are.
+// The fastest of the regular levels: it packs the bears' flat colours and transparent margins
+// as tightly as the fastest deflate, half again as fast. The negative levels are faster still
+// but give away the ratio, and the shelf's budget counts packed bytes.
 constexpr int kLevel = 1;
 
 }  // namespace
 
-void Packer::Free::operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-void Packer::Free::operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+void Packer::Free::operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
+void Packer::Free::operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
 
-Packer::Packer()
-    : packer_(libdeflate_alloc_compressor(kLevel)), unpacker_(libdeflate_alloc_decompressor()) {
+Packer::Packer() : packer_(ZSTD_createCCtx()), unpacker_(ZSTD_createDCtx()) {
   if (!packer_ || !unpacker_) pen::stop("picture packer");
 }
 
@@ -26,19 +27,18 @@ Packer::Packer(Packer&&) noexcept = default;
 Packer& Packer::operator=(Packer&&) noexcept = default;
 
 std::vector<std::uint8_t> Packer::pack(std::span<const std::uint8_t> bytes) {
-  scratch_.resize(libdeflate_deflate_compress_bound(packer_.get(), bytes.size()));
-  const std::size_t size = libdeflate_deflate_compress(packer_.get(), bytes.data(), bytes.size(),
-                                                       scratch_.data(), scratch_.size());
-  if (size == 0) pen::stop("picture packer");
+  scratch_.resize(ZSTD_compressBound(bytes.size()));
+  const std::size_t size = ZSTD_compressCCtx(packer_.get(), scratch_.data(), scratch_.size(),
+                                             bytes.data(), bytes.size(), kLevel);
+  if (ZSTD_isError(size)) pen::stop("picture packer");
   return {scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(size)};
 }
 
 void Packer::unpack(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
-  // With no room for the actual size, a short result is an error rather than silently partial.
-  if (libdeflate_deflate_decompress(unpacker_.get(), packed.data(), packed.size(), out.data(),
-                                    out.size(), nullptr) != LIBDEFLATE_SUCCESS) {
-    pen::stop("picture packer");
-  }
+  // A frame that would overflow `out` is an error; one that falls short is caught by its size.
+  const std::size_t size =
+      ZSTD_decompressDCtx(unpacker_.get(), out.data(), out.size(), packed.data(), packed.size());
+  if (ZSTD_isError(size) || size != out.size()) pen::stop("picture packer");
 }
 
 }  // namespace pictures

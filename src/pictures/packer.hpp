@@ -1,15 +1,15 @@
 #pragma once
-// A fast deflate for pictures' pixels. The bears' flat colours and the transparent margins pack
-// to about an eighth of their size at the fastest level; unpacking a bear's picture costs about a
-// tenth of what rendering it again would.
+// A fast packer for pictures' pixels (Zstandard). The bears' flat colours and the transparent
+// margins pack to about an eighth of their size at its fastest regular level; unpacking a bear's
+// picture costs a small fraction of what rendering it again would.
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
-struct libdeflate_compressor;
-struct libdeflate_decompressor;
+struct ZSTD_CCtx_s;
+struct ZSTD_DCtx_s;
 
 namespace pictures {
 
@@ -29,11 +29,11 @@ class Packer {
 
  private:
   struct Free {
-    void operator()(libdeflate_compressor* c) const;
-    void operator()(libdeflate_decompressor* d) const;
+    void operator()(ZSTD_CCtx_s* c) const;
+    void operator()(ZSTD_DCtx_s* d) const;
   };
-  std::unique_ptr<libdeflate_compressor, Free> packer_;
-  std::unique_ptr<libdeflate_decompressor, Free> unpacker_;
+  std::unique_ptr<ZSTD_CCtx_s, Free> packer_;
+  std::unique_ptr<ZSTD_DCtx_s, Free> unpacker_;
   std::vector<std::uint8_t> scratch_;  // room for the worst case of one packing
 };
 
