@@ -17,16 +17,15 @@ pen::Pixels render(const stage::Picture& picture, RenderSize size) {
 Cut cut(const pen::Pixels& whole) {
   const std::uint32_t w = whole.width, h = whole.height;
   std::uint32_t left = w, right = 0, top = h, bottom = 0;
+  // Each row is read from both ends inwards only as far as its first visible pixel: the margins
+  // are most of a picture, and the middle of a row never widens the box.
   for (std::uint32_t y = 0; y < h; ++y) {
-    const std::uint8_t* row = &whole.rgba[std::size_t(4) * w * y];
-    std::uint32_t first = w, last = 0;
-    for (std::uint32_t x = 0; x < w; ++x) {
-      if (row[4 * x + 3] != 0) {
-        first = std::min(first, x);
-        last = x + 1;
-      }
-    }
+    const std::uint8_t* alpha = &whole.rgba[std::size_t(4) * w * y + 3];
+    std::uint32_t first = 0;
+    while (first < w && alpha[4 * first] == 0) ++first;
     if (first == w) continue;
+    std::uint32_t last = w;
+    while (alpha[4 * (last - 1)] == 0) --last;
     left = std::min(left, first);
     right = std::max(right, last);
     top = std::min(top, y);

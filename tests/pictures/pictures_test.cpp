@@ -35,6 +35,23 @@ TEST(Cut, KeepsTheBoxOfVisiblePixels) {
   }
 }
 
+TEST(Cut, ARowReachesFromItsFirstToItsLastVisiblePixel) {
+  const struct {
+    std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> dots;
+    std::uint32_t left, width;
+  } cases[] = {
+      {{{0, 4}, {9, 4}}, 0, 10},
+      {{{3, 2}, {5, 2}}, 3, 3},
+      {{{7, 6}}, 7, 1},
+  };
+  for (const auto& c : cases) {
+    const Cut cut_out = cut(with_dots(10, 8, c.dots));
+    EXPECT_EQ(cut_out.left, c.left);
+    EXPECT_EQ(cut_out.pixels.width, c.width);
+    EXPECT_EQ(cut_out.pixels.height, 1u);
+  }
+}
+
 TEST(Cut, AnInvisiblePictureLeavesItsTopLeftPixel) {
   const Cut c = cut(with_dots(6, 4, {}));
   EXPECT_EQ(c.left, 0u);
