@@ -1,5 +1,7 @@
 """The application's own cost on an X desktop: CPU time and resident memory over 30 seconds at
-1920 x 1080 under Xvfb with picom, with no bear out, with one bear and with six.
+1920 x 1080 under Xvfb with picom, with no bear out, with one bear and with six. One bear is
+measured twice: in its first half minute out, when most of the pictures of its shows are drawn
+for the first time, and again after three minutes, when most are found on the shelf.
 
     dbus-run-session -- /usr/bin/python3 bench/linux_desktop_bench.py \\
         --program build/src/main/borv-awake --helper build/tests/linux/borv_x11_helper
@@ -20,10 +22,13 @@ from desktop import Desktop  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
+# Name, arguments, CPU target (% of a core), RSS target (MiB), seconds out before measuring
+# (None: the --settle option).
 SCENES = [
-    ("no bear", ["--idle", "3600"], 0.2, None),
-    ("one bear", ["--now"], 2.0, 80),
-    ("six bears", ["--now", "--bears", "6"], None, None),
+    ("no bear", ["--idle", "3600"], 0.2, None, None),
+    ("one bear", ["--now"], 2.0, 80, None),
+    ("one bear after 3 min", ["--now"], 2.0, 80, 180),
+    ("six bears", ["--now", "--bears", "6"], None, None, None),
 ]
 
 
@@ -72,17 +77,17 @@ def main():
                         help="measure this scene alone")
     args = parser.parse_args()
     failed = False
-    print(f"{'scene':<10} {'CPU % of a core':>16} {'RSS MiB':>8} {'peak MiB':>9} "
+    print(f"{'scene':<20} {'CPU % of a core':>16} {'RSS MiB':>8} {'peak MiB':>9} "
           f"{'Xvfb %':>7} {'picom %':>8}  target")
     with Desktop(os.path.abspath(args.program), os.path.abspath(args.helper)) as d:
         # A first run fills the font caches a desktop session already has.
         warm = d.app("--screen", "screen", "--now")
         time.sleep(args.settle)
         d.end(warm)
-        for name, extra, cpu_target, rss_target in SCENES:
+        for name, extra, cpu_target, rss_target, settle in SCENES:
             if args.only and name != args.only:
                 continue
-            r = measure(d, extra, args.seconds, args.settle)
+            r = measure(d, extra, args.seconds, args.settle if settle is None else settle)
             verdict = []
             if cpu_target is not None:
                 ok = r["cpu"] <= cpu_target
@@ -92,7 +97,7 @@ def main():
                 ok = r["rss"] <= rss_target
                 failed |= not ok
                 verdict.append(f"RSS <= {rss_target} MiB {'met' if ok else 'MISSED'}")
-            print(f"{name:<10} {r['cpu']:>16.2f} {r['rss']:>8.1f} {r['peak']:>9.1f} "
+            print(f"{name:<20} {r['cpu']:>16.2f} {r['rss']:>8.1f} {r['peak']:>9.1f} "
                   f"{r.get('x', 0):>7.2f} {r.get('picom', 0):>8.2f}  {', '.join(verdict)}",
                   flush=True)
     return 1 if failed else 0
