@@ -18,8 +18,8 @@ namespace linux_desktop {
 
 namespace {
 
-void set_cardinal(Display* x, Window w, const char* name, unsigned long value) {
-  XChangeProperty(x, w, atom(x, name), XA_CARDINAL, 32, PropModeReplace,
+void set_cardinal(Display* x, Window w, Atom property, unsigned long value) {
+  XChangeProperty(x, w, property, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&value), 1);
 }
 
@@ -79,7 +79,7 @@ Overlay::Overlay(GdkScreen* screen, const PixelRect& frame, double scale, Images
   set_text(x_, window_, "_NET_WM_NAME", "UTF8_STRING", title);
   XClassHint hint{const_cast<char*>("borv-awake"), const_cast<char*>("borv-awake")};
   XSetClassHint(x_, window_, &hint);
-  set_cardinal(x_, window_, "_NET_WM_PID", static_cast<unsigned long>(getpid()));
+  set_cardinal(x_, window_, atom(x_, "_NET_WM_PID"), static_cast<unsigned long>(getpid()));
   opacity_ = atom(x_, "_NET_WM_WINDOW_OPACITY");
   const Atom notification = atom(x_, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
   XChangeProperty(x_, window_, atom(x_, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
@@ -160,9 +160,7 @@ void Overlay::set_opacity(float alpha) {
     return;
   }
   const double a = std::clamp(static_cast<double>(alpha), 0.0, 1.0);
-  const auto value = static_cast<unsigned long>(std::lround(a * 0xFFFFFFFFu));
-  XChangeProperty(x_, window_, opacity_, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&value), 1);
+  set_cardinal(x_, window_, opacity_, static_cast<unsigned long>(std::lround(a * 0xFFFFFFFFu)));
 }
 
 PixelRect Overlay::pixels(const Box& box) const {
