@@ -26,6 +26,9 @@ namespace {
 // display's name or a panel under a quiet window manager can change unannounced.
 constexpr std::int64_t kScreensKeepUs = 5'000'000;
 
+// How often the pointer is asked for while the tick reads it.
+constexpr std::int64_t kPointerEveryUs = 50'000;
+
 std::string icon_folder() {
   // Next to the program in the build tree, or in the installed pixmaps folder.
   gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
@@ -126,14 +129,22 @@ std::vector<shell::ScreenInfo> X11Platform::screens() {
 
 shell::Point X11Platform::pointer() {
   // The tick reads the pointer sixty times a second. Waiting for the server's answer each time
-  // cost more than a frame's painting, so each reading takes the answer to the query sent at the
-  // previous one, which has long arrived, and sends the next: the position is one tick old. The
-  // query goes out with the next flush; a reply still missing is waited for, which flushes.
+  // cost more than a frame's painting, so a reading takes the answer to the query sent before,
+  // which has long arrived, and sends the next. Even unanswered, a query costs a write to the
+  // server of its own, ahead of the frame's drawing, so one goes out only every few ticks: the
+  // position given can be two query intervals and two ticks old, about an eighth of a second.
+  // A reply still missing is waited for.
   xcb_connection_t* c = XGetXCBConnection(x_);
-  const std::optional<unsigned int> sent = pointer_query_;
+  const std::int64_t now = g_get_monotonic_time();
+  if (!pointer_query_) {  // the very first reading
+    take_pointer_reply(xcb_query_pointer(c, root_).sequence);
+  } else if (now - pointer_asked_us_ >= kPointerEveryUs) {
+    take_pointer_reply(*pointer_query_);
+  } else {
+    return to_shell(origin(), pointer_x_, pointer_y_);
+  }
   pointer_query_ = xcb_query_pointer(c, root_).sequence;
-  if (!sent) return pointer();  // the very first reading waits for its answer
-  take_pointer_reply(*sent);
+  pointer_asked_us_ = now;
   return to_shell(origin(), pointer_x_, pointer_y_);
 }
 
@@ -186,6 +197,7 @@ void X11Platform::warp_pointer(shell::Point window_server) {
   // that a user who moves it right after is not taken for the warp.
   take_pointer_reply(xcb_query_pointer(c, root_).sequence);
   pointer_query_ = xcb_query_pointer(c, root_).sequence;
+  pointer_asked_us_ = g_get_monotonic_time();
   if (idle) {
     warp_ = Warp{.at_us = g_get_monotonic_time(),
                  .idle_before_ms = *idle,

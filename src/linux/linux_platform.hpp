@@ -145,8 +145,9 @@ class X11Platform final : public shell::Platform {
   std::set<std::string> noted_;
   std::set<void*> timers_;    // the timers still pending, dropped with the platform
   std::optional<Warp> warp_;  // the last time this program moved the pointer
-  // The pointer query sent at the previous reading and the last position it gave (root pixels).
+  // The pointer query sent last, when, and the last position a query gave (root pixels).
   std::optional<unsigned int> pointer_query_;
+  std::int64_t pointer_asked_us_ = 0;
   int pointer_x_ = 0, pointer_y_ = 0;
   bool quitting_ = false;
 };
