@@ -12,8 +12,9 @@ namespace pen {
 
 namespace {
 
-// Enough for both bears' colours at the three sizes a 1080p screen draws them at.
-constexpr std::size_t kBudget = std::size_t{4} << 20;
+// Enough for both bears' colours at the three sizes a screen 2160 pixels high draws them at (a
+// 1080p screen needs about 2.2 MiB); beyond it, each picture paints its gradient again.
+constexpr std::size_t kBudget = std::size_t{12} << 20;
 
 struct Painted {
   Gradient gradient;
