@@ -13,8 +13,9 @@ set(allowed_night    "night;stage")
 set(allowed_options  "options;stage")
 set(allowed_shell    "shell;night;options;pictures;art;pen;props;stage")
 set(allowed_main     "main;shell;night;options;pictures;art;pen;props;stage")
-set(allowed_linux    "linux;shell;night;options;pictures;art;pen;props;stage")
-set(allowed_mac      "mac;shell;night;options;pictures;art;pen;props;stage")
+set(allowed_keep     "keep")
+set(allowed_linux    "linux;keep;shell;night;options;pictures;art;pen;props;stage")
+set(allowed_mac      "mac;keep;shell;night;options;pictures;art;pen;props;stage")
 set(core_folders stage pen art props pictures night options shell)
 
 # Headers that would tie the core to a desktop, a clock, threads or the file system.

@@ -29,6 +29,10 @@ constexpr std::int64_t kScreensKeepUs = 5'000'000;
 // How often the pointer is asked for while the tick reads it.
 constexpr std::int64_t kPointerEveryUs = 50'000;
 
+// Room for every picture of one bear size at 1080p several times over; a 4K screen's pictures
+// are four times as big, and the most common of them still fit.
+constexpr std::uintmax_t kKeptBudget = std::uintmax_t{128} << 20;
+
 std::string icon_folder() {
   // Next to the program in the build tree, or in the installed pixmaps folder.
   gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
@@ -60,7 +64,9 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition)
       edition_(edition),
       start_us_(g_get_monotonic_time()),
       input_(DisplayString(x_), start_us_),
-      settings_(settings_folder()) {
+      settings_(settings_folder()),
+      kept_(std::filesystem::path(g_get_user_cache_dir()) / "borv-awake", "/proc/self/exe",
+            kKeptBudget) {
   if (!settings_.problem().empty()) note(settings_.problem());
   images_.send_to(x_, DefaultScreen(x_));
   monitors_handler_ = g_signal_connect(gdk_display_get_default_screen(display), "monitors-changed",
@@ -255,6 +261,16 @@ void X11Platform::write_integer(std::string_view key, std::int64_t value) {
 
 void X11Platform::write_bool(std::string_view key, bool value) {
   if (!settings_.write_bool(key, value)) note(settings_.problem());
+}
+
+// --- Pictures kept between runs ----------------------------------------------------------------
+
+std::optional<std::vector<std::uint8_t>> X11Platform::read_kept(std::string_view name) {
+  return kept_.read(name);
+}
+
+void X11Platform::keep(std::string_view name, std::span<const std::uint8_t> bytes) {
+  if (!kept_.write(name, bytes)) note(kept_.problem());
 }
 
 // --- The menu ------------------------------------------------------------------------------------

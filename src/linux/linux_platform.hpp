@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "keep/kept_files.hpp"
 #include "linux/linux_bus.hpp"
 #include "linux/linux_geometry.hpp"
 #include "linux/linux_input.hpp"
@@ -50,6 +51,9 @@ class X11Platform final : public shell::Platform {
   std::optional<bool> read_bool(std::string_view key) override;
   void write_integer(std::string_view key, std::int64_t value) override;
   void write_bool(std::string_view key, bool value) override;
+
+  std::optional<std::vector<std::uint8_t>> read_kept(std::string_view name) override;
+  void keep(std::string_view name, std::span<const std::uint8_t> bytes) override;
 
   shell::WindowId create_overlay(const shell::Rect& frame) override;
   void destroy_window(shell::WindowId window) override;
@@ -127,6 +131,7 @@ class X11Platform final : public shell::Platform {
   std::int64_t start_us_;
   InputWatch input_;
   Settings settings_;
+  keep::KeptFiles kept_;
   Buses buses_;
   LockWatch lock_;
   Images images_;

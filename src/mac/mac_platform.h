@@ -10,9 +10,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
+#include "keep/kept_files.hpp"
 #include "mac/mac_values.h"
 #include "shell/platform.hpp"
 
@@ -42,6 +44,9 @@ class MacPlatform final : public shell::Platform {
   std::optional<bool> read_bool(std::string_view key) override;
   void write_integer(std::string_view key, std::int64_t value) override;
   void write_bool(std::string_view key, bool value) override;
+
+  std::optional<std::vector<std::uint8_t>> read_kept(std::string_view name) override;
+  void keep(std::string_view name, std::span<const std::uint8_t> bytes) override;
 
   shell::WindowId create_overlay(const shell::Rect& frame) override;
   void destroy_window(shell::WindowId window) override;
@@ -106,6 +111,8 @@ class MacPlatform final : public shell::Platform {
   NSMenuItem* build_item(const shell::MenuItem& model);
   // Forgets the ids of every item in `menu` and its submenus.
   void forget_items(NSMenu* menu);
+  // The pictures kept between runs, in the user's caches folder; made on first use.
+  keep::KeptFiles& kept();
 
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   std::unordered_map<shell::WindowId, Overlay> overlays_;
@@ -119,6 +126,8 @@ class MacPlatform final : public shell::Platform {
   id menu_target_ = nil;  // the one "BorvAwakeMenuTarget" object
   bool updater_looked_for_ = false;
   id updater_ = nil;  // the update controller, when the bundle carries the framework
+  std::unique_ptr<keep::KeptFiles> kept_;
+  bool kept_problem_told_ = false;
 };
 
 }  // namespace mac

@@ -64,7 +64,8 @@ void FilmPictures::restore(const FilmImage& image, Mirror mirror) {
   const std::uint8_t* cut = image.bytes.data();
   if (image.packed) {
     scratch_.resize(row_bytes * std::size_t(image.height));
-    packer_.unpack(image.bytes, scratch_);
+    // The film's own packing, made moments ago in this process.
+    if (!packer_.unpack(image.bytes, scratch_)) pen::stop("picture packer");
     cut = scratch_.data();
   }
   const int w = image.width;

@@ -20,6 +20,10 @@ void Packer::Free::operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
 
 Packer::Packer() : packer_(ZSTD_createCCtx()), unpacker_(ZSTD_createDCtx()) {
   if (!packer_ || !unpacker_) pen::stop("picture packer");
+  if (ZSTD_isError(ZSTD_CCtx_setParameter(packer_.get(), ZSTD_c_compressionLevel, kLevel)) ||
+      ZSTD_isError(ZSTD_CCtx_setParameter(packer_.get(), ZSTD_c_checksumFlag, 1))) {
+    pen::stop("picture packer");
+  }
 }
 
 Packer::~Packer() = default;
@@ -28,17 +32,17 @@ Packer& Packer::operator=(Packer&&) noexcept = default;
 
 std::vector<std::uint8_t> Packer::pack(std::span<const std::uint8_t> bytes) {
   scratch_.resize(ZSTD_compressBound(bytes.size()));
-  const std::size_t size = ZSTD_compressCCtx(packer_.get(), scratch_.data(), scratch_.size(),
-                                             bytes.data(), bytes.size(), kLevel);
+  const std::size_t size =
+      ZSTD_compress2(packer_.get(), scratch_.data(), scratch_.size(), bytes.data(), bytes.size());
   if (ZSTD_isError(size)) pen::stop("picture packer");
   return {scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(size)};
 }
 
-void Packer::unpack(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
+bool Packer::unpack(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
   // A frame that would overflow `out` is an error; one that falls short is caught by its size.
   const std::size_t size =
       ZSTD_decompressDCtx(unpacker_.get(), out.data(), out.size(), packed.data(), packed.size());
-  if (ZSTD_isError(size) || size != out.size()) pen::stop("picture packer");
+  return !ZSTD_isError(size) && size == out.size();
 }
 
 }  // namespace pictures

@@ -1,7 +1,8 @@
 #pragma once
 // A fast packer for pictures' pixels (Zstandard). The bears' flat colours and the transparent
 // margins pack to about an eighth of their size at its fastest regular level; unpacking a bear's
-// picture costs a small fraction of what rendering it again would.
+// picture costs a small fraction of what rendering it again would. Packed bytes may be kept on
+// disk between runs, so unpacking checks them rather than trusting them.
 
 #include <cstdint>
 #include <memory>
@@ -21,11 +22,11 @@ class Packer {
   Packer(Packer&&) noexcept;
   Packer& operator=(Packer&&) noexcept;
 
-  // `bytes` packed.
+  // `bytes` packed, with a checksum of them.
   std::vector<std::uint8_t> pack(std::span<const std::uint8_t> bytes);
-  // Unpacks `packed` into `out`, which must be exactly the size it was packed from; stops with
-  // "picture packer" when it is not, or when `packed` is damaged.
-  void unpack(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
+  // Unpacks `packed` into `out`; false when `out` is not exactly the size it was packed from, or
+  // when `packed` is damaged (its checksum catches a changed byte).
+  [[nodiscard]] bool unpack(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
 
  private:
   struct Free {

@@ -45,9 +45,17 @@ Cut cut(const pen::Pixels& whole) {
     if (from + bytes > whole.rgba.size()) pen::stop("part of the picture");
     std::memcpy(&c.pixels.rgba[std::size_t(4) * c.pixels.width * y], &whole.rgba[from], bytes);
   }
-  const double fw = std::max<std::uint32_t>(w, 1), fh = std::max<std::uint32_t>(h, 1);
-  c.crop = {left / fw, top / fh, (right - left) / fw, (bottom - top) / fh};
+  c.whole_width = w;
+  c.whole_height = h;
+  c.crop = crop_of(left, top, c.pixels.width, c.pixels.height, w, h);
   return c;
+}
+
+Crop crop_of(std::uint32_t left, std::uint32_t top, std::uint32_t width, std::uint32_t height,
+             std::uint32_t whole_width, std::uint32_t whole_height) {
+  const double fw = std::max<std::uint32_t>(whole_width, 1);
+  const double fh = std::max<std::uint32_t>(whole_height, 1);
+  return {left / fw, top / fh, width / fw, height / fh};
 }
 
 }  // namespace pictures

@@ -29,12 +29,18 @@ struct Crop {
   friend bool operator==(const Crop&, const Crop&) = default;
 };
 
+// The crop of a `width` × `height` cut at (`left`, `top`) in a whole picture of `whole_width` ×
+// `whole_height` pixels.
+Crop crop_of(std::uint32_t left, std::uint32_t top, std::uint32_t width, std::uint32_t height,
+             std::uint32_t whole_width, std::uint32_t whole_height);
+
 // A picture cut to the bounding box of its pixels whose alpha is not 0; a picture with none is
 // cut to its top-left pixel.
 struct Cut {
   pen::Pixels pixels;
   Crop crop;
   std::uint32_t left = 0, top = 0;  // the cut's top-left corner in the whole picture, in pixels
+  std::uint32_t whole_width = 0, whole_height = 0;  // the whole picture's size
 };
 Cut cut(const pen::Pixels& whole);
 

@@ -1,38 +1,129 @@
 #include "pictures/shelf.hpp"
 
+#include <array>
+#include <bit>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
+#include "pen/stop.hpp"
+
 namespace pictures {
+
+namespace {
+
+// The kept bytes start with this mark and six little-endian 32-bit numbers: the whole picture's
+// width and height, the cut's left and top, its width and height. The packed pixels follow.
+constexpr std::string_view kMark = "borvcut1";
+constexpr std::size_t kHeader = kMark.size() + 6 * 4;
+// Far beyond any picture a screen needs; a header claiming more is damaged.
+constexpr std::uint32_t kMostPixels = 16384;
+
+struct Header {
+  std::uint32_t whole_width = 0, whole_height = 0, left = 0, top = 0, width = 0, height = 0;
+};
+
+void put_u32(std::uint8_t* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint32_t get_u32(const std::uint8_t* at) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= std::uint32_t{at[i]} << (8 * i);
+  return v;
+}
+
+std::optional<Header> header_of(std::span<const std::uint8_t> kept) {
+  if (kept.size() < kHeader || std::memcmp(kept.data(), kMark.data(), kMark.size()) != 0) {
+    return std::nullopt;
+  }
+  const std::uint8_t* n = kept.data() + kMark.size();
+  const Header h{get_u32(n),      get_u32(n + 4),  get_u32(n + 8),
+                 get_u32(n + 12), get_u32(n + 16), get_u32(n + 20)};
+  const auto fits = [](std::uint32_t at, std::uint32_t length, std::uint32_t whole) {
+    return length >= 1 && whole <= kMostPixels && std::uint64_t{at} + length <= whole;
+  };
+  if (!fits(h.left, h.width, h.whole_width) || !fits(h.top, h.height, h.whole_height)) {
+    return std::nullopt;
+  }
+  return h;
+}
+
+// The cut the kept bytes hold, or nothing when they are damaged.
+std::optional<Cut> unpack(std::span<const std::uint8_t> kept, Packer& packer) {
+  const std::optional<Header> h = header_of(kept);
+  if (!h) return std::nullopt;
+  Cut cut;
+  cut.pixels.width = h->width;
+  cut.pixels.height = h->height;
+  cut.pixels.rgba.resize(std::size_t{4} * h->width * h->height);
+  if (!packer.unpack(kept.subspan(kHeader), cut.pixels.rgba)) return std::nullopt;
+  cut.left = h->left;
+  cut.top = h->top;
+  cut.whole_width = h->whole_width;
+  cut.whole_height = h->whole_height;
+  cut.crop = crop_of(h->left, h->top, h->width, h->height, h->whole_width, h->whole_height);
+  return cut;
+}
+
+}  // namespace
 
 Shelf::Shelf(std::size_t budget) : budget_(budget) {}
 
 std::optional<Cut> Shelf::find(const Key& key, double now) {
-  const Cache<Packed>::Entry* entry = cuts_.use(key, now);
+  const Cache<std::vector<std::uint8_t>>::Entry* entry = cuts_.use(key, now);
   if (!entry) return std::nullopt;
-  const Packed& packed = entry->image;
-  Cut cut;
-  cut.pixels.width = packed.width;
-  cut.pixels.height = packed.height;
-  cut.pixels.rgba.resize(std::size_t{4} * packed.width * packed.height);
-  packer_.unpack(packed.bytes, cut.pixels.rgba);
-  cut.crop = entry->crop;
-  cut.left = packed.left;
-  cut.top = packed.top;
+  // Only this shelf wrote these bytes, and checked them if they came from elsewhere.
+  std::optional<Cut> cut = unpack(entry->image, packer_);
+  if (!cut) pen::stop("picture packer");
   ++found_;
   return cut;
 }
 
-void Shelf::put(const Key& key, const Cut& cut, double now) {
+std::span<const std::uint8_t> Shelf::put(const Key& key, const Cut& cut, double now) {
+  const auto& entry = cuts_.get(key, now, [&](const Key&) {
+    const std::vector<std::uint8_t> packed = packer_.pack(cut.pixels.rgba);
+    std::vector<std::uint8_t> kept(kHeader + packed.size());
+    std::memcpy(kept.data(), kMark.data(), kMark.size());
+    std::uint8_t* n = kept.data() + kMark.size();
+    const std::array<std::uint32_t, 6> numbers{
+        cut.whole_width, cut.whole_height, cut.left, cut.top, cut.pixels.width, cut.pixels.height};
+    for (std::size_t i = 0; i < numbers.size(); ++i) put_u32(n + 4 * i, numbers[i]);
+    std::memcpy(kept.data() + kHeader, packed.data(), packed.size());
+    const std::size_t bytes = kept.size();
+    return Cache<std::vector<std::uint8_t>>::Entry{
+        .image = std::move(kept), .crop = cut.crop, .bytes = bytes};
+  });
+  const std::span<const std::uint8_t> kept = entry.image;
+  cuts_.trim(budget_);  // never lets the entry just made go
+  return kept;
+}
+
+std::optional<Cut> Shelf::take(const Key& key, std::span<const std::uint8_t> kept, double now) {
+  std::optional<Cut> cut = unpack(kept, packer_);
+  if (!cut) return std::nullopt;
   cuts_.get(key, now, [&](const Key&) {
-    Packed packed{.width = cut.pixels.width,
-                  .height = cut.pixels.height,
-                  .left = cut.left,
-                  .top = cut.top,
-                  .bytes = packer_.pack(cut.pixels.rgba)};
-    const std::size_t bytes = packed.bytes.size();
-    return Cache<Packed>::Entry{.image = std::move(packed), .crop = cut.crop, .bytes = bytes};
+    return Cache<std::vector<std::uint8_t>>::Entry{
+        .image = {kept.begin(), kept.end()}, .crop = cut->crop, .bytes = kept.size()};
   });
   cuts_.trim(budget_);
+  return cut;
+}
+
+std::string kept_name(const stage::Picture& picture, RenderSize size) {
+  const auto n = [](auto v) { return std::to_string(static_cast<unsigned long long>(v)); };
+  const auto snack = [&](const stage::Snack& s) {
+    return n(static_cast<unsigned>(s.kind)) + "-" + n(s.colour);
+  };
+  if (const stage::BearPicture* bear = picture.bear()) {
+    return "bear-" + n(bear->little) + "-" + n(static_cast<unsigned>(bear->pose.code)) + "-" +
+           snack(bear->pose.snack) + "-" + n(bear->level) + "-" + n(bear->frame) + "-" +
+           n(size.bear_pixels);
+  }
+  const stage::PropKind& prop = *picture.prop();
+  // A prop's scale by the bits of its float, so that no two scales share a name.
+  return "prop-" + n(static_cast<unsigned>(prop.code)) + "-" + snack(prop.snack) + "-" +
+         n(prop.side) + "-" + n(std::bit_cast<std::uint32_t>(size.prop_scale));
 }
 
 }  // namespace pictures

@@ -3,10 +3,16 @@
 // was let go is unpacked rather than rendered again. A bear's show keeps bringing back poses it
 // showed a while ago; packed, a few thousand of its pictures fit where a few hundred images
 // would. The least recently used go first when the budget is full.
+//
+// A shelved cut is held as the bytes that keep it between runs: a short header (a mark, the
+// whole picture's size, the cut's place and size) and the cut's pixels packed. The owner may
+// store those bytes and hand them back to a later run's shelf, which checks them before use.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "pictures/cache.hpp"
@@ -23,8 +29,13 @@ class Shelf {
   // The cut shelved for `key`, unpacked, marked used at `now`; or nothing.
   std::optional<Cut> find(const Key& key, double now);
   // Shelves `cut` for `key`, used at `now`, then lets the least recently used cuts go until the
-  // shelf fits its budget again, though never the one just shelved.
-  void put(const Key& key, const Cut& cut, double now);
+  // shelf fits its budget again, though never the one just shelved. Gives the bytes that keep
+  // the cut between runs, valid until the shelf changes again.
+  std::span<const std::uint8_t> put(const Key& key, const Cut& cut, double now);
+  // Shelves for `key` the cut that `kept` holds (bytes `put` gave, in this run or an earlier
+  // one), used at `now`, and gives it back unpacked; nothing, and nothing shelved, when the
+  // bytes are damaged or hold no cut.
+  std::optional<Cut> take(const Key& key, std::span<const std::uint8_t> kept, double now);
   void clear() { cuts_.clear(); }
 
   std::size_t size() const { return cuts_.size(); }    // cuts shelved
@@ -32,15 +43,14 @@ class Shelf {
   std::size_t found() const { return found_; }         // cuts `find` has given so far
 
  private:
-  struct Packed {
-    std::uint32_t width = 0, height = 0, left = 0, top = 0;
-    std::vector<std::uint8_t> bytes;
-  };
-
-  Cache<Packed> cuts_;
+  Cache<std::vector<std::uint8_t>> cuts_;  // each as the bytes that keep it
   Packer packer_;
   std::size_t budget_;
   std::size_t found_ = 0;
 };
+
+// The name under which the cut of `picture` rendered at `size` is kept between runs: lowercase
+// letters, digits and dashes, the same for the same picture and size and different otherwise.
+std::string kept_name(const stage::Picture& picture, RenderSize size);
 
 }  // namespace pictures

@@ -128,6 +128,21 @@ void FakePlatform::write_integer(std::string_view key, std::int64_t value) {
 
 void FakePlatform::write_bool(std::string_view key, bool value) { bools[std::string(key)] = value; }
 
+std::optional<std::vector<std::uint8_t>> FakePlatform::read_kept(std::string_view name) {
+  ++kept_reads;
+  const auto it = kept.find(name);
+  return it == kept.end() ? std::nullopt : std::optional(it->second);
+}
+
+void FakePlatform::keep(std::string_view name, std::span<const std::uint8_t> bytes) {
+  const bool fit = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+  });
+  if (!fit) problem("keep: the name \"" + std::string(name) + "\" has other characters");
+  ++keeps;
+  kept[std::string(name)].assign(bytes.begin(), bytes.end());
+}
+
 // --- Windows ---------------------------------------------------------------------------------
 
 FakePlatform::Overlay* FakePlatform::overlay(WindowId id, std::string_view call) {

@@ -45,6 +45,9 @@ class FakePlatform : public Platform {
   // Settings, as stored across runs.
   std::map<std::string, std::int64_t, std::less<>> integers;
   std::map<std::string, bool, std::less<>> bools;
+  // Pictures kept between runs, by name; how often one was asked for and how often one was kept.
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> kept;
+  std::size_t kept_reads = 0, keeps = 0;
 
   // --- The record of what the shell did ------------------------------------------------------
   struct Overlay {
@@ -138,6 +141,9 @@ class FakePlatform : public Platform {
   std::optional<bool> read_bool(std::string_view key) override;
   void write_integer(std::string_view key, std::int64_t value) override;
   void write_bool(std::string_view key, bool value) override;
+
+  std::optional<std::vector<std::uint8_t>> read_kept(std::string_view name) override;
+  void keep(std::string_view name, std::span<const std::uint8_t> bytes) override;
   WindowId create_overlay(const Rect& frame) override;
   void destroy_window(WindowId window) override;
   void set_window_frame(WindowId window, const Rect& frame) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 
 #include "night/fade.hpp"
 #include "pictures/pictures.hpp"
@@ -26,8 +27,14 @@ PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, dou
     const double h = std::round(static_cast<double>(static_cast<float>(r * 226)));
     size.bear_pixels = static_cast<std::uint32_t>(
         std::clamp(h, 0.0, static_cast<double>(std::numeric_limits<std::uint32_t>::max())));
-    shelved = pictures::cut(pictures::render(key.picture, size));
-    shelf.put(key, *shelved, now);
+    // An earlier run may have rendered this picture at this size already; what it kept is
+    // checked, and rendered again when damaged.
+    const std::string name = pictures::kept_name(key.picture, size);
+    if (const auto kept = platform.read_kept(name)) shelved = shelf.take(key, *kept, now);
+    if (!shelved) {
+      shelved = pictures::cut(pictures::render(key.picture, size));
+      platform.keep(name, shelf.put(key, *shelved, now));
+    }
   }
   const pictures::Cut& cut = *shelved;
   const ImageId id = platform.create_image(cut.pixels.width, cut.pixels.height, cut.pixels.rgba);

@@ -26,9 +26,9 @@ using PictureCache = pictures::Cache<Image>;
 // 3 beyond.
 std::uint8_t detail_for(double scale_y);
 
-// The cache entry for `key`: its cut from `shelf`, or else rendered at detail × `cache_scale` ×
-// 0.5 pixels per unit, cut to its visible pixels and shelved; made into an image. `now` marks
-// the cut used.
+// The cache entry for `key`: its cut from `shelf`, or else the cut an earlier run kept, or else
+// rendered at detail × `cache_scale` × 0.5 pixels per unit, cut to its visible pixels, shelved
+// and kept for later runs; made into an image. `now` marks the cut used.
 PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, double cache_scale,
                                pictures::Shelf& shelf, double now);
 

@@ -36,10 +36,10 @@ struct Rect {
 
 // One screen as the desktop lists it.
 struct ScreenInfo {
-  std::string name;       // the name a person knows it by; what --screen matches
-  Rect frame;             // the whole screen, in points
-  Rect visible;           // the frame less the menu bar, Dock or panels
-  double scale = 1;       // pixels per point
+  std::string name;          // the name a person knows it by; what --screen matches
+  Rect frame;                // the whole screen, in points
+  Rect visible;              // the frame less the menu bar, Dock or panels
+  double scale = 1;          // pixels per point
   std::uint32_t number = 0;  // stable while the screen is connected; 0 when unknown
   friend bool operator==(const ScreenInfo&, const ScreenInfo&) = default;
 };
@@ -60,10 +60,10 @@ enum class EventType : std::uint32_t {
 // One entry of the window server's list of on-screen windows, as raw as it comes. A number is
 // empty when it is missing or not a number; the owner is empty when missing or not text.
 struct WindowEntry {
-  std::optional<double> layer;      // 0 for ordinary application windows
+  std::optional<double> layer;  // 0 for ordinary application windows
   std::optional<double> owner_pid;
-  std::optional<double> alpha;      // 0 to 1
-  std::optional<double> number;     // the window's number
+  std::optional<double> alpha;   // 0 to 1
+  std::optional<double> number;  // the window's number
   // The bounds in window-server points; all four are present only when the bounds are.
   std::optional<double> x, y, width, height;
   std::optional<std::string> owner;  // the owning application's name
@@ -175,6 +175,13 @@ class Platform {
   virtual std::optional<bool> read_bool(std::string_view key) = 0;
   virtual void write_integer(std::string_view key, std::int64_t value) = 0;
   virtual void write_bool(std::string_view key, bool value) = 0;
+
+  // --- Pictures kept between runs ------------------------------------------------------------
+  // The bytes an earlier run of this same build of the program kept under `name`, or nothing.
+  // Names are made of lowercase letters, digits and dashes.
+  virtual std::optional<std::vector<std::uint8_t>> read_kept(std::string_view name) = 0;
+  // Keeps `bytes` under `name` for later runs, as far as there is room; best effort.
+  virtual void keep(std::string_view name, std::span<const std::uint8_t> bytes) = 0;
 
   // --- Overlay windows -----------------------------------------------------------------------
   // A borderless, transparent, click-through window over `frame`, on every workspace, at the

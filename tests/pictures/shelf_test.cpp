@@ -1,11 +1,16 @@
 // The shelf of packed cuts: what comes back is what went in, the budget lets the least recently
-// used go, and damaged packed bytes stop the program rather than show garbage.
+// used go, cuts kept by an earlier run come back only when undamaged, and every picture and size
+// is kept under a name of its own.
 
 #include "pictures/shelf.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace pictures {
@@ -58,17 +63,120 @@ TEST(Shelf, LetsTheLeastRecentlyUsedGoWhenFull) {
   EXPECT_EQ(tiny.bytes(), 0u);
 }
 
-TEST(PackerDeathTest, DamagedOrMisSizedBytesStop) {
+TEST(Packer, RefusesDamagedOrMisSizedBytes) {
   Packer packer;
-  const std::vector<std::uint8_t> plain(1000, 7);
+  std::vector<std::uint8_t> plain(1000);
+  for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>(i * i);
   std::vector<std::uint8_t> packed = packer.pack(plain);
   std::vector<std::uint8_t> out(plain.size());
-  packer.unpack(packed, out);
+  EXPECT_TRUE(packer.unpack(packed, out));
   EXPECT_EQ(out, plain);
   std::vector<std::uint8_t> longer(plain.size() + 1);
-  EXPECT_DEATH(packer.unpack(packed, longer), "picture packer");
-  packed.assign(packed.size(), 0xff);
-  EXPECT_DEATH(packer.unpack(packed, out), "picture packer");
+  EXPECT_FALSE(packer.unpack(packed, longer));
+  // One changed byte anywhere is caught rather than unpacked into other pixels (a byte the
+  // unpacking does not depend on may change harmlessly).
+  std::size_t caught = 0;
+  for (std::size_t at = 0; at < packed.size(); ++at) {
+    std::vector<std::uint8_t> damaged = packed;
+    damaged[at] ^= 0x20;
+    std::fill(out.begin(), out.end(), 0);
+    if (packer.unpack(damaged, out)) {
+      EXPECT_EQ(out, plain) << "byte " << at;
+    } else {
+      ++caught;
+    }
+  }
+  EXPECT_GT(caught, packed.size() * 9 / 10);
+}
+
+TEST(Shelf, TakesBackWhatAnEarlierRunKept) {
+  const Cut given = cut_of(4);
+  std::vector<std::uint8_t> kept;
+  {
+    Shelf earlier(std::size_t{1} << 20);
+    const std::span<const std::uint8_t> bytes = earlier.put(walk(4), given, 0);
+    kept.assign(bytes.begin(), bytes.end());
+  }
+  Shelf shelf(std::size_t{1} << 20);
+  const std::optional<Cut> back = shelf.take(walk(4), kept, 1);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->pixels.width, given.pixels.width);
+  EXPECT_EQ(back->pixels.rgba, given.pixels.rgba);
+  EXPECT_EQ(back->crop, given.crop);
+  EXPECT_EQ(back->left, given.left);
+  EXPECT_EQ(back->top, given.top);
+  EXPECT_EQ(back->whole_width, given.whole_width);
+  EXPECT_EQ(back->whole_height, given.whole_height);
+  EXPECT_EQ(shelf.size(), 1u) << "taken cuts are shelved";
+  EXPECT_EQ(shelf.bytes(), kept.size());
+  EXPECT_TRUE(shelf.find(walk(4), 2));
+}
+
+TEST(Shelf, RefusesKeptBytesThatAreDamagedOrHoldNoCut) {
+  std::vector<std::uint8_t> kept;
+  {
+    Shelf earlier(std::size_t{1} << 20);
+    const std::span<const std::uint8_t> bytes = earlier.put(walk(4), cut_of(4), 0);
+    kept.assign(bytes.begin(), bytes.end());
+  }
+  const auto with = [&](std::size_t at, std::uint8_t value) {
+    std::vector<std::uint8_t> changed = kept;
+    changed[at] = value;
+    return changed;
+  };
+  // The header: mark (8 bytes), whole width, whole height, left, top, width, height.
+  const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases{
+      {"empty", {}},
+      {"only the header", {kept.begin(), kept.begin() + 32}},
+      {"cut short", {kept.begin(), kept.end() - 1}},
+      {"another mark", with(0, 'x')},
+      {"wider than the whole", with(8 + 16, 0xFF)},
+      {"reaching past the bottom", with(8 + 12, 0xF0)},
+      {"zero tall", with(8 + 20, 0)},
+      {"another width", with(8 + 16, static_cast<std::uint8_t>(kept[8 + 16] - 1))},
+      {"a changed pixel",
+       with(kept.size() / 2, static_cast<std::uint8_t>(kept[kept.size() / 2] ^ 1))},
+  };
+  for (const auto& [what, bytes] : cases) {
+    Shelf shelf(std::size_t{1} << 20);
+    EXPECT_FALSE(shelf.take(walk(4), bytes, 1)) << what;
+    EXPECT_EQ(shelf.size(), 0u) << what;
+  }
+}
+
+TEST(KeptName, TellsEveryPictureAndSizeApart) {
+  using stage::BearPicture, stage::PoseCode, stage::PropKind, stage::PropCode, stage::Pose,
+      stage::Snack;
+  const RenderSize at300{.bear_pixels = 300, .prop_scale = 1.25f};
+  const std::vector<std::pair<stage::Picture, RenderSize>> pictures{
+      {BearPicture{}, at300},
+      {BearPicture{}, {.bear_pixels = 301, .prop_scale = 1.25f}},
+      {BearPicture{.little = true}, at300},
+      {BearPicture{.pose = PoseCode::Sit}, at300},
+      {BearPicture{.pose = Pose::eat(Snack::candy(1))}, at300},
+      {BearPicture{.pose = Pose::eat(Snack::candy(2))}, at300},
+      {BearPicture{.pose = Pose::eat(Snack::berry())}, at300},
+      {BearPicture{.level = 3}, at300},
+      {BearPicture{.frame = 3}, at300},
+      {BearPicture{.level = 1, .frame = 13}, at300},
+      {BearPicture{.level = 11, .frame = 3}, at300},
+      {PropKind(PropCode::Shadow), at300},
+      {PropKind(PropCode::Shadow), {.bear_pixels = 300, .prop_scale = 1.2500001f}},
+      {PropKind::snack_of(Snack::berry()), at300},
+      {PropKind::snack_of(Snack::candy(0)), at300},
+      {PropKind::bubble(true), at300},
+      {PropKind::bubble(false), at300},
+  };
+  std::set<std::string> names;
+  for (const auto& [picture, size] : pictures) {
+    const std::string name = kept_name(picture, size);
+    EXPECT_EQ(name, kept_name(picture, size));
+    EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    })) << name;
+    EXPECT_LE(name.size(), 100u);
+    EXPECT_TRUE(names.insert(name).second) << name << " names two pictures";
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -198,6 +199,44 @@ TEST_F(GlassTest, SweepingLetsUnusedPicturesGo) {
                [](auto&) { return PictureCache::Entry{}; });
   sweep(pictures, 14);
   EXPECT_EQ(pictures.find({big.picture, 3}), nullptr);
+}
+
+TEST_F(GlassTest, PicturesRenderedOnceAreKeptForLaterRunsAndCheckedThere) {
+  const stage::Sprite bear = bear_at(500, 400);
+  const stage::Sprite shadow = prop_at(500, 400, stage::PropCode::Shadow);
+  draw({bear, shadow}, 1);
+  ASSERT_EQ(fake.kept.size(), 2u) << "each rendered picture is kept";
+  const std::vector<std::uint8_t> bear_pixels = fake.images.at(0).rgba;
+  const FakePlatform::Layer first = sprite_layer(0);
+  glass.reset();
+  pictures.clear();
+
+  // A later run: a new glass, cache and shelf, the same kept pictures. Nothing is rendered or
+  // kept again, and the bear looks and sits as before.
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> kept = fake.kept;
+  const std::size_t keeps = fake.keeps;
+  shelf = pictures::Shelf{std::size_t{16} << 20};
+  glass.emplace(fake, kFrame);
+  draw({bear, shadow}, 1);
+  EXPECT_EQ(fake.keeps, keeps);
+  EXPECT_EQ(fake.kept, kept);
+  EXPECT_EQ(fake.images.at(2).rgba, bear_pixels);
+  EXPECT_EQ(sprite_layer(2).bounds, first.bounds);
+  EXPECT_EQ(sprite_layer(2).anchor, first.anchor);
+  EXPECT_EQ(shelf.size(), 2u) << "what was read is shelved";
+
+  // A damaged kept picture is rendered again and kept anew, to the same pixels.
+  glass.reset();
+  pictures.clear();
+  shelf.clear();
+  const std::string bear_name = kept.begin()->first;
+  ASSERT_EQ(bear_name.rfind("bear-", 0), 0u);
+  fake.kept[bear_name][fake.kept[bear_name].size() / 2] ^= 0x10;
+  glass.emplace(fake, kFrame);
+  draw({bear, shadow}, 1);
+  EXPECT_EQ(fake.keeps, keeps + 1);
+  EXPECT_EQ(fake.kept[bear_name], kept[bear_name]);
+  EXPECT_EQ(fake.images.at(4).rgba, bear_pixels);
 }
 
 TEST_F(GlassTest, DarknessRaisesTheWindowAndShadesTheBears) {
