@@ -101,12 +101,10 @@ std::string session_path(const std::string& id) {
   return path;
 }
 
-std::vector<Inhibitor> read_inhibitors(Buses& buses) {
+namespace {
+
+std::vector<Inhibitor> inhibitors_in(GVariant* reply) {
   std::vector<Inhibitor> inhibitors;
-  GVariant* reply =
-      call(buses.system(), "org.freedesktop.login1", "/org/freedesktop/login1",
-           "org.freedesktop.login1.Manager", "ListInhibitors", nullptr, "(a(ssssuu))");
-  if (!reply) return inhibitors;
   GVariantIter* iter = nullptr;
   g_variant_get(reply, "(a(ssssuu))", &iter);
   const gchar *what, *who, *why, *mode;
@@ -115,8 +113,70 @@ std::vector<Inhibitor> read_inhibitors(Buses& buses) {
     inhibitors.push_back({what, who, why, mode, uid, pid});
   }
   g_variant_iter_free(iter);
+  return inhibitors;
+}
+
+// Where logind lists its inhibitors.
+constexpr const char* kLogin = "org.freedesktop.login1";
+constexpr const char* kLoginPath = "/org/freedesktop/login1";
+constexpr const char* kLoginManager = "org.freedesktop.login1.Manager";
+
+// Inhibitors come and go with whole programs (a video player starting to play); a second's delay
+// in seeing one is not noticed.
+constexpr std::int64_t kInhibitorsKeepUs = 1'000'000;
+
+}  // namespace
+
+std::vector<Inhibitor> read_inhibitors(Buses& buses) {
+  GVariant* reply = call(buses.system(), kLogin, kLoginPath, kLoginManager, "ListInhibitors",
+                         nullptr, "(a(ssssuu))");
+  if (!reply) return {};
+  std::vector<Inhibitor> inhibitors = inhibitors_in(reply);
   g_variant_unref(reply);
   return inhibitors;
+}
+
+InhibitorWatch::~InhibitorWatch() {
+  if (pending_) {
+    g_cancellable_cancel(pending_);
+    g_object_unref(pending_);
+  }
+}
+
+const std::vector<Inhibitor>& InhibitorWatch::inhibitors(Buses& buses, std::int64_t now_us) {
+  if (!read_) {
+    last_ = read_inhibitors(buses);
+    read_ = true;
+    asked_us_ = now_us;
+  } else if (!pending_ && now_us - asked_us_ >= kInhibitorsKeepUs) {
+    asked_us_ = now_us;
+    if (GDBusConnection* system = buses.system()) {
+      pending_ = g_cancellable_new();
+      g_dbus_connection_call(system, kLogin, kLoginPath, kLoginManager, "ListInhibitors", nullptr,
+                             G_VARIANT_TYPE("(a(ssssuu))"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                             kCallTimeoutMs, pending_, on_reply, this);
+    } else {
+      last_.clear();
+    }
+  }
+  return last_;
+}
+
+void InhibitorWatch::on_reply(GObject* source, GAsyncResult* result, gpointer self) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  // A cancelled call's watch is gone.
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    g_error_free(error);
+    return;
+  }
+  auto* watch = static_cast<InhibitorWatch*>(self);
+  g_object_unref(watch->pending_);
+  watch->pending_ = nullptr;
+  if (error) g_error_free(error);
+  // No answer means no logind, as for the first reading.
+  watch->last_ = reply ? inhibitors_in(reply) : std::vector<Inhibitor>{};
+  if (reply) g_variant_unref(reply);
 }
 
 // One yes-or-no answer of a service: read with a call, then changed by the service's signal,

@@ -10,7 +10,10 @@
 
 #include "shell/platform.hpp"
 
+struct _GAsyncResult;
+struct _GCancellable;
 struct _GDBusConnection;
+struct _GObject;
 
 namespace linux_desktop {
 
@@ -55,6 +58,28 @@ std::string session_path(const std::string& id);
 
 // logind's inhibitors on the system bus; none without a bus or a logind.
 std::vector<Inhibitor> read_inhibitors(Buses& buses);
+
+// logind's inhibitors, read with a call the first time and from then on asked for in the
+// background at most once a second, the last answer standing meanwhile. Each call costs about a
+// millisecond of this process's time, and a slow logind would hold the animation up.
+class InhibitorWatch {
+ public:
+  InhibitorWatch() = default;
+  InhibitorWatch(const InhibitorWatch&) = delete;
+  InhibitorWatch& operator=(const InhibitorWatch&) = delete;
+  ~InhibitorWatch();
+
+  // `now_us` on the monotonic clock.
+  const std::vector<Inhibitor>& inhibitors(Buses& buses, std::int64_t now_us);
+
+ private:
+  static void on_reply(::_GObject* source, ::_GAsyncResult* result, void* self);
+
+  std::vector<Inhibitor> last_;
+  bool read_ = false;
+  std::int64_t asked_us_ = 0;
+  ::_GCancellable* pending_ = nullptr;  // the call in flight
+};
 
 // Whether the session is locked: logind's hint for this session (`XDG_SESSION_ID`, else the
 // caller's), or an active screen saver on the session bus. Each answer is asked for once and

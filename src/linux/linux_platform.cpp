@@ -242,7 +242,7 @@ std::int32_t X11Platform::own_pid() { return static_cast<std::int32_t>(getpid())
 std::optional<std::int32_t> X11Platform::frontmost_pid() { return read_active_pid(x_, root_); }
 
 std::vector<shell::AssertionEntry> X11Platform::power_assertions() {
-  return assertions_from(read_inhibitors(buses_));
+  return assertions_from(inhibitors_.inhibitors(buses_, g_get_monotonic_time()));
 }
 
 // --- Settings ------------------------------------------------------------------------------------

@@ -134,6 +134,7 @@ class X11Platform final : public shell::Platform {
   keep::KeptFiles kept_;
   Buses buses_;
   LockWatch lock_;
+  InhibitorWatch inhibitors_;
   Images images_;
   std::map<shell::WindowId, Glass> windows_;
   std::unordered_map<shell::LayerId, Layer> layers_;
