@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrender.h>
 #include <X11/extensions/shape.h>
 #include <cairo-xlib.h>
 #include <gdk/gdkx.h>
@@ -181,6 +182,12 @@ bool Overlay::make_back() {
                     static_cast<unsigned>(frame_.height), static_cast<unsigned>(depth_));
   if (gdk_x11_display_error_trap_pop(display) != 0) return false;  // out of server memory
   back_ = pixmap;
+  if (images_.on_server()) {
+    if (XRenderPictFormat* format = XRenderFindVisualFormat(x_, static_cast<Visual*>(visual_))) {
+      back_picture_ = XRenderCreatePicture(x_, back_, format, 0, nullptr);
+      return true;
+    }
+  }
   back_surface_ = cairo_xlib_surface_create(x_, back_, static_cast<Visual*>(visual_), frame_.width,
                                             frame_.height);
   cairo_surface_set_device_scale(back_surface_, scale_, scale_);
@@ -188,6 +195,10 @@ bool Overlay::make_back() {
 }
 
 void Overlay::drop_back() {
+  if (back_picture_) {
+    XRenderFreePicture(x_, back_picture_);
+    back_picture_ = 0;
+  }
   if (back_surface_) {
     cairo_surface_finish(back_surface_);
     cairo_surface_destroy(back_surface_);
@@ -205,6 +216,15 @@ void Overlay::present(const std::vector<Box>& boxes) {
   for (const Box& b : boxes) rects.push_back(pixels(b));
   const std::vector<XRectangle> clip = rectangles(rects);
   if (clip.empty()) return;
+  if (back_picture_) {
+    XRenderSetPictureClipRectangles(x_, back_picture_, 0, 0, clip.data(),
+                                    static_cast<int>(clip.size()));
+    paint_on_server(x_, back_picture_, scale_, scene_, images_);
+    for (const XRectangle& r : clip) {
+      XCopyArea(x_, back_, window_, gc_, r.x, r.y, r.width, r.height, r.x, r.y);
+    }
+    return;
+  }
   // Without the server's copy (it had no memory for it) the window is painted directly.
   cairo_surface_t* target = back_surface_;
   cairo_surface_t* direct = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 // One overlay window on the X desktop: borderless, transparent where nothing is drawn, never
 // taking a click (its input region is empty), above the other windows. It is a plain X window,
-// painted at once whenever a new scene arrives: the parts that changed are drawn into a copy of
-// the window's pixels kept on the X server, then copied to the window in one step, so the
-// compositor never sees a half-drawn frame. Without a compositor the window cannot be
+// painted at once whenever a new scene arrives: the parts that changed are composited by the X
+// server into a copy of the window's pixels kept there, then copied to the window in one step,
+// so the compositor never sees a half-drawn frame. Without a compositor the window cannot be
 // see-through, so it is then cut to the shape of what it shows.
 
 #include <cairo.h>
@@ -61,7 +61,8 @@ class Overlay {
   unsigned long colormap_ = 0;  // an XID
   bool own_colormap_ = false;
   XAtom opacity_ = 0;
-  unsigned long back_ = 0;  // the Pixmap holding the window's pixels while it is shown
+  unsigned long back_ = 0;          // the Pixmap holding the window's pixels while it is shown
+  unsigned long back_picture_ = 0;  // its XRender picture, when the images are on the server
   cairo_surface_t* back_surface_ = nullptr;
   _XGC* gc_ = nullptr;
   gulong composited_handler_ = 0;

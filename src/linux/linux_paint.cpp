@@ -6,7 +6,10 @@
 #include <cairo-xlib-xrender.h>
 #include <cairo-xlib.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 
 namespace linux_desktop {
 
@@ -34,23 +37,42 @@ bool Images::send(Image& image, std::span<const std::uint8_t> rgba) {
   scratch_.resize(std::size_t{w} * h);
   auto* argb = reinterpret_cast<std::uint8_t*>(scratch_.data());
   to_argb32(rgba.data(), w, h, argb, static_cast<int>(4 * w));
-  const Pixmap pixmap = XCreatePixmap(display_, RootWindow(display_, screen_), w, h, 32);
-  XImage* ximage = XCreateImage(display_, nullptr, 32, ZPixmap, 0, reinterpret_cast<char*>(argb), w,
-                                h, 32, static_cast<int>(4 * w));
-  if (!ximage) {
-    XFreePixmap(display_, pixmap);
-    return false;
-  }
-  // The words are in this machine's order; Xlib swaps them for a server of the other order.
-  ximage->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  XPutImage(display_, pixmap, gc_, ximage, 0, 0, 0, 0, w, h);
-  ximage->data = nullptr;  // the scratch buffer is ours
-  XDestroyImage(ximage);
-  image.pixmap = pixmap;
-  image.copy = cairo_xlib_surface_create_with_xrender_format(
-      display_, pixmap, ScreenOfDisplay(display_, screen_),
-      static_cast<XRenderPictFormat*>(format_), static_cast<int>(w), static_cast<int>(h));
+  upload(image, argb, static_cast<int>(4 * w));
   return true;
+}
+
+void Images::upload(Image& image, const std::uint8_t* argb, int stride) {
+  const std::uint32_t w = image.width, h = image.height;
+  const Pixmap pixmap = XCreatePixmap(display_, RootWindow(display_, screen_), w, h, 32);
+  XImage ximage{};
+  ximage.width = static_cast<int>(w);
+  ximage.height = static_cast<int>(h);
+  ximage.format = ZPixmap;
+  ximage.data = const_cast<char*>(reinterpret_cast<const char*>(argb));
+  // The words are in this machine's order; Xlib swaps them for a server of the other order.
+  ximage.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  ximage.bitmap_unit = 32;
+  ximage.bitmap_bit_order = ximage.byte_order;
+  ximage.bitmap_pad = 32;
+  ximage.depth = 32;
+  ximage.bytes_per_line = stride;
+  ximage.bits_per_pixel = 32;
+  XInitImage(&ximage);
+  XPutImage(display_, pixmap, gc_, &ximage, 0, 0, 0, 0, w, h);
+  image.pixmap = pixmap;
+  image.picture =
+      XRenderCreatePicture(display_, pixmap, static_cast<XRenderPictFormat*>(format_), 0, nullptr);
+  XRenderSetPictureFilter(display_, image.picture, FilterBilinear, nullptr, 0);
+}
+
+cairo_surface_t* Images::server_surface(Image& image) {
+  if (!image.copy && image.pixmap) {
+    image.copy = cairo_xlib_surface_create_with_xrender_format(
+        display_, image.pixmap, ScreenOfDisplay(display_, screen_),
+        static_cast<XRenderPictFormat*>(format_), static_cast<int>(image.width),
+        static_cast<int>(image.height));
+  }
+  return image.copy;
 }
 
 void Images::drop(Image& image) {
@@ -59,6 +81,7 @@ void Images::drop(Image& image) {
     cairo_surface_finish(image.copy);
     cairo_surface_destroy(image.copy);
   }
+  if (image.picture) XRenderFreePicture(display_, image.picture);
   if (image.pixmap) XFreePixmap(display_, image.pixmap);
   image = {};
 }
@@ -104,13 +127,14 @@ const std::vector<Box>* Images::mask(shell::ImageId id) {
   if (!image.mask) {
     // Only a window without a compositor asks, usually before the image is first painted. Once
     // the pixels have gone to the server (the compositor went away later), they come back once.
+    cairo_surface_t* on_server = image.pixels ? nullptr : server_surface(image);
     cairo_surface_t* from = image.pixels ? cairo_surface_reference(image.pixels)
-                                         : cairo_surface_map_to_image(image.copy, nullptr);
+                                         : cairo_surface_map_to_image(on_server, nullptr);
     const auto let_go = [&] {
       if (image.pixels) {
         cairo_surface_destroy(from);
       } else {
-        cairo_surface_unmap_image(image.copy, from);
+        cairo_surface_unmap_image(on_server, from);
       }
     };
     if (cairo_surface_status(from) != CAIRO_STATUS_SUCCESS || !cairo_image_surface_get_data(from)) {
@@ -140,16 +164,35 @@ std::uint32_t Images::height(shell::ImageId id) const {
   return it == images_.end() ? 0 : it->second.height;
 }
 
+void Images::send_pixels(Image& image) {
+  cairo_surface_flush(image.pixels);
+  upload(image, cairo_image_surface_get_data(image.pixels),
+         cairo_image_surface_get_stride(image.pixels));
+  cairo_surface_destroy(image.pixels);
+  image.pixels = nullptr;
+}
+
+unsigned long Images::picture(shell::ImageId id) {
+  const auto it = images_.find(id);
+  if (it == images_.end() || !gc_) return 0;
+  Image& image = it->second;
+  if (!image.pixmap && image.pixels) send_pixels(image);
+  return image.picture;
+}
+
 cairo_surface_t* Images::source(shell::ImageId id, cairo_surface_t* target) {
   const auto it = images_.find(id);
   if (it == images_.end()) return nullptr;
   Image& image = it->second;
-  // An image target paints from the pixels directly; any other (the X server's) gets one copy,
-  // after which the pixels in the process are no longer needed.
+  // An image target paints from the pixels directly; any other (the X server's) from the
+  // server's copy, after which the pixels in the process are no longer needed.
   if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
-    return image.pixels ? image.pixels : image.copy;
+    return image.pixels ? image.pixels : server_surface(image);
   }
+  if (image.pixels && gc_) send_pixels(image);
+  if (image.pixmap) return server_surface(image);
   if (!image.copy) {
+    // A server without 32-bit pictures: a copy made like the target.
     cairo_surface_t* copy =
         cairo_surface_create_similar(target, CAIRO_CONTENT_COLOR_ALPHA,
                                      static_cast<int>(image.width), static_cast<int>(image.height));
@@ -219,6 +262,85 @@ void paint(cairo_t* cr, const Scene& scene, Images& images) {
   }
   if (scene.veil) fill_sheet(cr, *scene.veil, h);
   cairo_restore(cr);
+}
+
+namespace {
+
+// XRender's fixed-point numbers hold 16 bits before the point.
+constexpr double kMostFixed = 32767;
+
+XFixed fixed(double v) { return XDoubleToFixed(v); }
+
+unsigned short alpha16(double a) {
+  return static_cast<unsigned short>(std::lround(std::clamp(a, 0.0, 1.0) * 0xFFFF));
+}
+
+// A box of window points as window pixels, rounded out and kept inside the window.
+XRectangle pixels_of(const Box& b, double scale, const Box& window) {
+  const int x0 = std::max(window.x0, static_cast<int>(std::floor(b.x0 * scale)));
+  const int y0 = std::max(window.y0, static_cast<int>(std::floor(b.y0 * scale)));
+  const int x1 = std::min(window.x1, static_cast<int>(std::ceil(b.x1 * scale)));
+  const int y1 = std::min(window.y1, static_cast<int>(std::ceil(b.y1 * scale)));
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {static_cast<short>(x0), static_cast<short>(y0), static_cast<unsigned short>(x1 - x0),
+          static_cast<unsigned short>(y1 - y0)};
+}
+
+void fill_sheet_on_server(Display* x, Picture target, const Sheet& sheet, double window_height,
+                          double scale, const Box& window) {
+  if (!(sheet.opacity > 0)) return;
+  const XRectangle r = pixels_of(sheet_box(sheet, window_height), scale, window);
+  if (r.width == 0) return;
+  const XRenderColor black{0, 0, 0, alpha16(sheet.opacity)};
+  XRenderFillRectangle(x, PictOpOver, target, &black, r.x, r.y, r.width, r.height);
+}
+
+}  // namespace
+
+void paint_on_server(XDisplay* display, unsigned long target, double scale, const Scene& scene,
+                     Images& images) {
+  const double h = scene.size.height;
+  const Box window{0, 0, static_cast<int>(std::ceil(scene.size.width * scale)),
+                   static_cast<int>(std::ceil(scene.size.height * scale))};
+  const XRenderColor fill{0, 0, 0, alpha16(scene.fill == shell::WindowFill::Black ? 1.0 : 0.0)};
+  XRenderFillRectangle(display, PictOpSrc, target, &fill, 0, 0, static_cast<unsigned>(window.x1),
+                       static_cast<unsigned>(window.y1));
+  if (scene.shade) fill_sheet_on_server(display, target, *scene.shade, h, scale, window);
+  for (const Sprite& sprite : scene.sprites) {
+    const Box cover_box = cover(sprite, h);
+    if (cover_box.empty()) continue;
+    const XRectangle r = pixels_of(cover_box, scale, window);
+    const Picture source = images.picture(sprite.image);
+    if (r.width == 0 || !source) continue;
+    // The server samples the image at each window pixel's centre taken back through the
+    // sprite's placement (image pixels to window pixels).
+    const Matrix m = compose(placement(sprite, h), Matrix{.xx = scale, .yy = scale});
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    if (!std::isfinite(det) || det == 0) continue;  // squashed flat: nothing shows
+    const Matrix back{.xx = m.yy / det,
+                      .yx = -m.yx / det,
+                      .xy = -m.xy / det,
+                      .yy = m.xx / det,
+                      .x0 = (m.xy * m.y0 - m.yy * m.x0) / det,
+                      .y0 = (m.yx * m.x0 - m.xx * m.y0) / det};
+    const std::array<double, 6> numbers{back.xx, back.yx, back.xy, back.yy, back.x0, back.y0};
+    const bool fits = std::all_of(numbers.begin(), numbers.end(),
+                                  [](double v) { return std::abs(v) < kMostFixed; });
+    if (!fits) continue;  // too small to see
+    XTransform transform{{{fixed(back.xx), fixed(back.xy), fixed(back.x0)},
+                          {fixed(back.yx), fixed(back.yy), fixed(back.y0)},
+                          {0, 0, fixed(1)}}};
+    XRenderSetPictureTransform(display, source, &transform);
+    Picture mask = None;
+    if (sprite.opacity < 1) {
+      const XRenderColor alpha{0, 0, 0, alpha16(sprite.opacity)};
+      mask = XRenderCreateSolidFill(display, &alpha);
+    }
+    XRenderComposite(display, PictOpOver, source, mask, target, r.x, r.y, 0, 0, r.x, r.y, r.width,
+                     r.height);
+    if (mask) XRenderFreePicture(display, mask);
+  }
+  if (scene.veil) fill_sheet_on_server(display, target, *scene.veil, h, scale, window);
 }
 
 }  // namespace linux_desktop

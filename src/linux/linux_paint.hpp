@@ -41,6 +41,11 @@ class Images {
   // The surface to paint `id` onto `target` from: a copy made like `target` on first use (the
   // pixels in the process are let go then), or the image itself; null for an unknown id.
   cairo_surface_t* source(shell::ImageId id, cairo_surface_t* target);
+  // Whether images go to the X server, so that the server can composite them.
+  bool on_server() const { return gc_ != nullptr; }
+  // The server's picture of `id` (an XRender Picture, sampled bilinearly), sent on first use if
+  // it was made before the images went to the server; 0 for an unknown id or without a server.
+  unsigned long picture(shell::ImageId id);
   // The image's mostly opaque boxes (`opaque_mask`, worked out on first use), or null for an
   // unknown id.
   const std::vector<Box>* mask(shell::ImageId id);
@@ -48,14 +53,21 @@ class Images {
 
  private:
   struct Image {
-    cairo_surface_t* pixels = nullptr;  // null once `copy` is made
-    cairo_surface_t* copy = nullptr;    // on the X server: made at once, or on first paint
-    unsigned long pixmap = 0;           // the server's pixels when sent at once (an XID)
+    cairo_surface_t* pixels = nullptr;  // null once the pixels are on the server
+    cairo_surface_t* copy = nullptr;    // the server's pixels as a drawing surface, made on use
+    unsigned long pixmap = 0;           // the server's pixels (an XID)
+    unsigned long picture = 0;          // and the server's picture of them (an XID)
     std::uint32_t width = 0, height = 0;
     std::optional<std::vector<Box>> mask;
   };
   // Sends the pixels to the server; false when there is no server to send them to.
   bool send(Image& image, std::span<const std::uint8_t> rgba);
+  // Sends premultiplied native ARGB words, rows `stride` bytes apart, to a new pixmap.
+  void upload(Image& image, const std::uint8_t* argb, int stride);
+  // Sends the pixels an image holds in the process, and lets them go.
+  void send_pixels(Image& image);
+  // The server's pixels of an image sent there, as a drawing surface.
+  cairo_surface_t* server_surface(Image& image);
   void drop(Image& image);
 
   std::unordered_map<shell::ImageId, Image> images_;
@@ -71,5 +83,11 @@ class Images {
 // the fill, the shade, the sprites back to front, the veil. The whole window's opacity is left
 // to the compositor, which blends it without a repaint.
 void paint(cairo_t* cr, const Scene& scene, Images& images);
+
+// Paints `scene` as `paint` does, but by the X server's own compositing, onto `target` (an
+// XRender picture of the window's pixels at `scale` pixels per point, clipped as it should be
+// painted). A frame is then a handful of requests, whatever the sprites' sizes.
+void paint_on_server(XDisplay* display, unsigned long target, double scale, const Scene& scene,
+                     Images& images);
 
 }  // namespace linux_desktop
