@@ -1,5 +1,7 @@
 #include "keep/kept_files.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,13 +69,24 @@ bool KeptFiles::fit_name(std::string_view name) {
 
 std::optional<std::vector<std::uint8_t>> KeptFiles::read(std::string_view name) {
   if (folder_.empty() || !fit_name(name)) return std::nullopt;
-  std::ifstream in(folder_ / name, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  if (size <= 0 || static_cast<std::uintmax_t>(size) > kLargestFile) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+  // Plain system calls: a bear's first minute reads a few hundred of these files, and a stream
+  // costs several times as much to open as the file takes to read.
+  const int fd = ::open((folder_ / name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::vector<std::uint8_t>> bytes;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<std::uintmax_t>(info.st_size) <= kLargestFile) {
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(info.st_size));
+    std::size_t at = 0;
+    while (at < data.size()) {
+      const ssize_t got = ::read(fd, data.data() + at, data.size() - at);
+      if (got <= 0) break;
+      at += static_cast<std::size_t>(got);
+    }
+    if (at == data.size()) bytes = std::move(data);
+  }
+  ::close(fd);
   return bytes;
 }
 

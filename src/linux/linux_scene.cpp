@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -169,10 +170,18 @@ void to_argb32(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t heig
   for (std::uint32_t y = 0; y < height; ++y) {
     const std::uint8_t* src = rgba + std::size_t{4} * width * y;
     std::uint8_t* dst = argb + static_cast<std::size_t>(stride) * y;
-    for (std::uint32_t x = 0; x < width; ++x, src += 4, dst += 4) {
-      const std::uint32_t pixel = std::uint32_t{src[3]} << 24 | std::uint32_t{src[0]} << 16 |
-                                  std::uint32_t{src[1]} << 8 | src[2];
-      std::memcpy(dst, &pixel, sizeof pixel);
+    // Word by word, in a form the compiler turns into a few vector shuffles per row.
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint32_t in;
+      std::memcpy(&in, src + std::size_t{4} * x, 4);
+      std::uint32_t pixel;
+      if constexpr (std::endian::native == std::endian::little) {
+        // Bytes R G B A read as the word A B G R; ARGB wants red and blue swapped.
+        pixel = (in & 0xFF00FF00u) | (in >> 16 & 0xFFu) | (in & 0xFFu) << 16;
+      } else {
+        pixel = in >> 8 | in << 24;  // R G B A read as RGBA: the alpha moves to the top
+      }
+      std::memcpy(dst + std::size_t{4} * x, &pixel, 4);
     }
   }
 }
