@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <list>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -61,6 +62,15 @@ class Cache {
     order_.splice(order_.begin(), order_, it->second.place);
     it->second.entry.last_used = now;
     return &it->second.entry;
+  }
+
+  // Takes the entry for `key` out of the cache, or nothing.
+  std::optional<Entry> take(const Key& key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return std::nullopt;
+    Entry entry = std::move(it->second.entry);
+    erase(it);
+    return entry;
   }
 
   // The entry for `key` without marking it used, or null.

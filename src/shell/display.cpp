@@ -34,6 +34,7 @@ void Display::layout() {
   const double pixel_scale = info.scale * bear / kBearUnits;
   if (pixel_scale != cache_scale) {
     pictures.clear();
+    parked.clear();
     shelf.clear();
     cache_scale = pixel_scale;
     last_sweep = 0;
@@ -84,6 +85,7 @@ void Display::hide_all() {
   warped_at.reset();
   if (glass) glass->hide();
   pictures.clear();
+  parked.clear();
   if (shimmer.id() != 0 && shimmer_level > 0) platform->order_out(shimmer.id());
   shimmer_level = 0;
 }

@@ -25,6 +25,11 @@ namespace shell {
 // renders two pictures a second rather than fourteen.
 inline constexpr std::size_t kShelfBudget = std::size_t{24} << 20;
 
+// Bytes of swept images a display keeps parked, ready to be shown again without unpacking and
+// sending them anew: about 130 of a bear's pictures at 1080p. They live in the X server's memory
+// on Linux and in the program's on a Mac.
+inline constexpr std::size_t kParkedBudget = std::size_t{16} << 20;
+
 // Seconds, after a summon, during which activity does not send the bears home.
 inline constexpr double kSummonHold = 3;
 
@@ -44,6 +49,7 @@ struct Display {
   ScreenInfo info;
   std::vector<stage::Stage> stages;  // one per bear out, the lead first
   PictureCache pictures;
+  PictureCache parked;                  // swept out of `pictures`, within `kParkedBudget`
   pictures::Shelf shelf{kShelfBudget};  // every picture made for `cache_scale`, packed
   double cache_scale = 0;               // pixels per design unit the pictures are made for
   double last_sweep = 0;

@@ -128,20 +128,23 @@ void App::animate(Display& d, double now, double dt) {
       const std::vector<stage::Sprite> more = st.sprites();
       sprites.insert(sprites.end(), more.begin(), more.end());
     }
-    if (d.glass) d.glass->draw(sprites, d.pictures, d.shelf, d.cache_scale, d.info.scale, now);
+    if (d.glass) {
+      d.glass->draw(sprites, d.pictures, d.parked, d.shelf, d.cache_scale, d.info.scale, now);
+    }
     if (now - d.last_sweep > 0.3) {
       d.last_sweep = now;
-      sweep(d.pictures, now);
+      sweep(d.pictures, d.parked, kParkedBudget, now);
     }
   } else {
     if (d.glass) {
       if (d.darkness > 0 || d.sky != night::Sky::Day) {
-        d.glass->draw({}, d.pictures, d.shelf, d.cache_scale, 1, now);
+        d.glass->draw({}, d.pictures, d.parked, d.shelf, d.cache_scale, 1, now);
       } else {
         d.glass->hide();
       }
     }
     d.pictures.clear();
+    d.parked.clear();
   }
   fade_shimmer(d, now, dt);
 }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "night/fade.hpp"
 #include "pictures/pictures.hpp"
@@ -41,11 +43,25 @@ PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, dou
   return {Image(platform, id), cut.crop, cut.pixels.rgba.size(), 0};
 }
 
-void sweep(PictureCache& pictures, double now) {
-  pictures.drop_if([now](const pictures::Key& key, const PictureCache::Entry& entry) {
+void sweep(PictureCache& pictures, PictureCache& parked, std::size_t parked_budget, double now) {
+  std::vector<std::pair<double, pictures::Key>> stale;
+  pictures.drop_if([&](const pictures::Key& key, const PictureCache::Entry& entry) {
     const double limit = key.detail == 3 ? 0.9 : 2.7;
-    return !(now - entry.last_used < limit);
+    if (!(now - entry.last_used < limit)) stale.emplace_back(entry.last_used, key);
+    return false;
   });
+  // Parked least recently used first, so that the budget lets those go first.
+  std::stable_sort(stale.begin(), stale.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [last_used, key] : stale) {
+    std::optional<PictureCache::Entry> entry = pictures.take(key);
+    parked.get(key, last_used, [&](const pictures::Key&) { return std::move(*entry); });
+  }
+  if (parked_budget == 0) {
+    parked.clear();
+  } else {
+    parked.trim(parked_budget);
+  }
 }
 
 Glass::Glass(Platform& platform, const Rect& frame)
@@ -99,7 +115,8 @@ void Glass::set_level(WindowLevel level) {
 }
 
 void Glass::draw(std::span<const stage::Sprite> sprites, PictureCache& pictures,
-                 pictures::Shelf& shelf, double cache_scale, double backing_scale, double now) {
+                 PictureCache& parked, pictures::Shelf& shelf, double cache_scale,
+                 double backing_scale, double now) {
   const Rect frame = platform_->window_frame(window_.id());
   platform_->begin_changes();
   while (layers_.size() < sprites.size()) {
@@ -121,6 +138,7 @@ void Glass::draw(std::span<const stage::Sprite> sprites, PictureCache& pictures,
     const stage::Sprite& sprite = sprites[i];
     const pictures::Key key{sprite.picture, detail_for(sprite.scale_y)};
     const PictureCache::Entry& entry = pictures.get(key, now, [&](const pictures::Key& k) {
+      if (std::optional<PictureCache::Entry> entry = parked.take(k)) return std::move(*entry);
       return make_entry(*platform_, k, cache_scale, shelf, now);
     });
     // A picture swept or emptied out of the cache comes back as a new image, which the layer

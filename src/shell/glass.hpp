@@ -33,8 +33,9 @@ PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, dou
                                pictures::Shelf& shelf, double now);
 
 // Removes the entries not drawn for 0.9 seconds (detail 3) or 2.7 seconds (the others) by `now`;
-// an age that is not a number removes the entry too.
-void sweep(PictureCache& pictures, double now);
+// an age that is not a number removes the entry too. The removed entries are parked in `parked`,
+// where the least recently used images go once it holds more than `parked_budget` bytes.
+void sweep(PictureCache& pictures, PictureCache& parked, std::size_t parked_budget, double now);
 
 class Glass {
  public:
@@ -46,11 +47,11 @@ class Glass {
   // Hides the window, removes every sprite layer and clears the darkness.
   void hide();
   // Shows `sprites` (AppKit points, back to front), one layer each, with pictures from
-  // `pictures` (or, once swept, from `shelf`) made for `cache_scale` pixels per unit on a screen
-  // of `backing_scale` pixels per point; `now` marks the pictures used. Layers beyond the sprites
-  // stay, hidden.
-  void draw(std::span<const stage::Sprite> sprites, PictureCache& pictures, pictures::Shelf& shelf,
-            double cache_scale, double backing_scale, double now);
+  // `pictures` (or, once swept, from `parked`, else from `shelf`) made for `cache_scale` pixels
+  // per unit on a screen of `backing_scale` pixels per point; `now` marks the pictures used.
+  // Layers beyond the sprites stay, hidden.
+  void draw(std::span<const stage::Sprite> sprites, PictureCache& pictures, PictureCache& parked,
+            pictures::Shelf& shelf, double cache_scale, double backing_scale, double now);
   // Raises the window above everything while `darkness` (0 to 1) is above 0, and sets the shade
   // and veil for it.
   void darken(double darkness);

@@ -44,6 +44,7 @@ class GlassTest : public ::testing::Test {
   void TearDown() override {
     glass.reset();
     pictures.clear();
+    parked.clear();
     for (const std::string& p : fake.problems) ADD_FAILURE() << p;
     EXPECT_EQ(fake.live_images(), 0u);
   }
@@ -57,11 +58,11 @@ class GlassTest : public ::testing::Test {
   }
   void draw(const std::vector<stage::Sprite>& sprites, double now = 1, double backing = 2,
             double cache_scale = kCacheScale) {
-    glass->draw(sprites, pictures, shelf, cache_scale, backing, now);
+    glass->draw(sprites, pictures, parked, shelf, cache_scale, backing, now);
   }
 
   FakePlatform fake;
-  PictureCache pictures;
+  PictureCache pictures, parked;
   pictures::Shelf shelf{std::size_t{16} << 20};
   std::optional<Glass> glass{std::in_place, fake, kFrame};
 };
@@ -177,13 +178,13 @@ TEST_F(GlassTest, SweepingLetsUnusedPicturesGo) {
   const std::vector<std::uint8_t> big_pixels = fake.images.at(0).rgba;
   const std::vector<std::uint8_t> small_pixels = fake.images.at(1).rgba;
   draw({small}, 10.5);
-  sweep(pictures, 10.89);
+  sweep(pictures, parked, 0, 10.89);
   EXPECT_EQ(pictures.size(), 2u);
-  sweep(pictures, 10.9);
+  sweep(pictures, parked, 0, 10.9);
   EXPECT_EQ(pictures.size(), 1u);
-  sweep(pictures, 13.15);
+  sweep(pictures, parked, 0, 13.15);
   EXPECT_EQ(pictures.size(), 1u);
-  sweep(pictures, 13.25);
+  sweep(pictures, parked, 0, 13.25);
   EXPECT_EQ(pictures.size(), 0u);
   EXPECT_EQ(fake.live_images(), 0u);
   // Coming back, the picture is made again, from the shelf rather than rendered, to the same
@@ -197,8 +198,31 @@ TEST_F(GlassTest, SweepingLetsUnusedPicturesGo) {
 
   pictures.get({big.picture, 3}, std::numeric_limits<double>::quiet_NaN(),
                [](auto&) { return PictureCache::Entry{}; });
-  sweep(pictures, 14);
+  sweep(pictures, parked, 0, 14);
   EXPECT_EQ(pictures.find({big.picture, 3}), nullptr);
+}
+
+TEST_F(GlassTest, SweptImagesWaitParkedWithinTheirBudget) {
+  const stage::Sprite one = bear_at(500, 400, 1, 0), two = bear_at(500, 400, 1, 1);
+  draw({one}, 10);
+  draw({two}, 11);
+  const std::size_t bytes = pictures.find({one.picture, 2})->bytes;
+  sweep(pictures, parked, bytes, 12.8);  // one is swept, two stays
+  EXPECT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(parked.size(), 1u);
+  EXPECT_EQ(fake.live_images(), 2u) << "a parked image lives on";
+  // Shown again, the parked image itself comes back: nothing is unpacked or sent.
+  draw({one}, 13);
+  EXPECT_EQ(parked.size(), 0u);
+  EXPECT_EQ(shelf.found(), 0u);
+  EXPECT_EQ(fake.images.size(), 2u);
+  EXPECT_EQ(sprite_layer(0).contents, ImageId{1});
+  // Past the budget the least recently used parked image goes.
+  sweep(pictures, parked, bytes, 16);  // both are stale now: two (used at 11) goes first
+  EXPECT_EQ(pictures.size(), 0u);
+  EXPECT_EQ(parked.size(), 1u);
+  EXPECT_NE(parked.find({one.picture, 2}), nullptr);
+  EXPECT_EQ(fake.live_images(), 1u);
 }
 
 TEST_F(GlassTest, PicturesRenderedOnceAreKeptForLaterRunsAndCheckedThere) {
