@@ -48,6 +48,15 @@ bool is_build_folder(const std::string& name) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+// Calls `visit` for each entry of `folder`, as far as the folder can be read; never throws.
+template <typename Visit>
+void each_entry(const fs::path& folder, Visit&& visit) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    visit(*it);
+  }
+}
+
 }  // namespace
 
 KeptFiles::KeptFiles(fs::path parent, fs::path program, std::uintmax_t budget)
@@ -103,16 +112,17 @@ bool KeptFiles::open() {
   fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::replace, error);
   if (fresh) {
     // Other builds' pictures would never be read again.
-    for (const fs::directory_entry& entry : fs::directory_iterator(parent_, error)) {
+    each_entry(parent_, [&](const fs::directory_entry& entry) {
       const std::string name = entry.path().filename().string();
-      if (entry.path() != folder_ && is_build_folder(name)) fs::remove_all(entry.path(), error);
-    }
+      std::error_code ignored;
+      if (entry.path() != folder_ && is_build_folder(name)) fs::remove_all(entry.path(), ignored);
+    });
   } else {
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
-      std::error_code size_error;
-      const std::uintmax_t size = entry.file_size(size_error);
-      if (!size_error) held_ += size;
-    }
+    each_entry(folder_, [&](const fs::directory_entry& entry) {
+      std::error_code ignored;
+      const std::uintmax_t size = entry.file_size(ignored);
+      if (!ignored) held_ += size;
+    });
   }
   opened_ = true;
   return true;

@@ -50,9 +50,13 @@ void sweep(PictureCache& pictures, PictureCache& parked, std::size_t parked_budg
     if (!(now - entry.last_used < limit)) stale.emplace_back(entry.last_used, key);
     return false;
   });
-  // Parked least recently used first, so that the budget lets those go first.
+  // Parked least recently used first, so that the budget lets those go first (an age that is not
+  // a number counts as the oldest).
+  const auto when = [](double t) {
+    return std::isnan(t) ? -std::numeric_limits<double>::infinity() : t;
+  };
   std::stable_sort(stale.begin(), stale.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [&](const auto& a, const auto& b) { return when(a.first) < when(b.first); });
   for (const auto& [last_used, key] : stale) {
     std::optional<PictureCache::Entry> entry = pictures.take(key);
     parked.get(key, last_used, [&](const pictures::Key&) { return std::move(*entry); });
@@ -138,7 +142,7 @@ void Glass::draw(std::span<const stage::Sprite> sprites, PictureCache& pictures,
     const stage::Sprite& sprite = sprites[i];
     const pictures::Key key{sprite.picture, detail_for(sprite.scale_y)};
     const PictureCache::Entry& entry = pictures.get(key, now, [&](const pictures::Key& k) {
-      if (std::optional<PictureCache::Entry> entry = parked.take(k)) return std::move(*entry);
+      if (std::optional<PictureCache::Entry> waiting = parked.take(k)) return std::move(*waiting);
       return make_entry(*platform_, k, cache_scale, shelf, now);
     });
     // A picture swept or emptied out of the cache comes back as a new image, which the layer
