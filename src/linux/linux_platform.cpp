@@ -26,8 +26,9 @@ namespace {
 // display's name or a panel under a quiet window manager can change unannounced.
 constexpr std::int64_t kScreensKeepUs = 5'000'000;
 
-// How often the pointer is asked for while the tick reads it.
-constexpr std::int64_t kPointerEveryUs = 50'000;
+// How often the pointer is asked for while the tick reads it: each answer wakes the program up,
+// which costs about as much as drawing a frame.
+constexpr std::int64_t kPointerEveryUs = 100'000;
 
 // Room for every picture of one bear size at 1080p several times over; a 4K screen's pictures
 // are four times as big, and the most common of them still fit.
@@ -137,8 +138,9 @@ shell::Point X11Platform::pointer() {
   // The tick reads the pointer sixty times a second. Waiting for the server's answer each time
   // cost more than a frame's painting, so a reading takes the answer to the query sent before,
   // which has long arrived, and sends the next. Even unanswered, a query costs a write to the
-  // server of its own, ahead of the frame's drawing, so one goes out only every few ticks: the
-  // position given can be two query intervals and two ticks old, about an eighth of a second.
+  // server of its own, ahead of the frame's drawing, and its answer wakes the program, so one
+  // goes out only every few ticks: the position given can be two query intervals and two ticks
+  // old, about a quarter of a second, which is still well inside the hold after activity.
   // A reply still missing is waited for.
   xcb_connection_t* c = XGetXCBConnection(x_);
   const std::int64_t now = g_get_monotonic_time();

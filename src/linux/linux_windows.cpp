@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "linux/linux_xprops.hpp"
@@ -58,9 +59,8 @@ std::optional<PixelRect> frame_of(Display* display, Window root, Window window) 
   return frame;
 }
 
-bool on_current_desktop(Display* display, Window root, Window window) {
-  const auto current =
-      first_long(display, root, atom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL);
+// Whether `window` shows on the desktop numbered `current` (none: the window manager has none).
+bool on_current_desktop(Display* display, std::optional<long> current, Window window) {
   const auto desktop = first_long(display, window, atom(display, "_NET_WM_DESKTOP"), XA_CARDINAL);
   if (!current || !desktop) return true;
   // 0xFFFFFFFF: on every desktop.
@@ -86,12 +86,22 @@ std::vector<shell::WindowEntry> read_window_list(Display* display, Window root,
   std::vector<long> stacking =
       longs(display, root, atom(display, "_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
   std::vector<shell::WindowEntry> entries;
+  if (stacking.empty()) return entries;
+  // Read once for all windows, and each window's state and types once: every reading is a
+  // round trip to the server, and the list is read four times a second.
+  const std::optional<long> current =
+      first_long(display, root, atom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL);
+  const auto holds = [](const std::vector<long>& atoms, Atom value) {
+    return std::find(atoms.begin(), atoms.end(), static_cast<long>(value)) != atoms.end();
+  };
   // The list runs bottom to top; the shell wants the front first.
   for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
     const auto window = static_cast<Window>(*it);
-    if (has_atom(display, window, state, atom(display, "_NET_WM_STATE_HIDDEN")) ||
-        has_atom(display, window, type, atom(display, "_NET_WM_WINDOW_TYPE_DESKTOP")) ||
-        !on_current_desktop(display, root, window)) {
+    const std::vector<long> states = longs(display, window, state, XA_ATOM);
+    const std::vector<long> types = longs(display, window, type, XA_ATOM);
+    if (holds(states, atom(display, "_NET_WM_STATE_HIDDEN")) ||
+        holds(types, atom(display, "_NET_WM_WINDOW_TYPE_DESKTOP")) ||
+        !on_current_desktop(display, current, window)) {
       continue;
     }
     const std::optional<PixelRect> frame = frame_of(display, root, window);
@@ -99,10 +109,9 @@ std::vector<shell::WindowEntry> read_window_list(Display* display, Window root,
     const std::optional<std::int32_t> pid = window_pid(display, window);
     if (pid && *pid == own_pid) continue;
     shell::WindowEntry entry;
-    entry.layer =
-        has_atom(display, window, type, atom(display, "_NET_WM_WINDOW_TYPE_DOCK")) ? kDockLayer
-        : has_atom(display, window, state, atom(display, "_NET_WM_STATE_ABOVE"))   ? kFloatingLayer
-                                                                                   : 0.0;
+    entry.layer = holds(types, atom(display, "_NET_WM_WINDOW_TYPE_DOCK")) ? kDockLayer
+                  : holds(states, atom(display, "_NET_WM_STATE_ABOVE"))   ? kFloatingLayer
+                                                                          : 0.0;
     if (pid) {
       entry.owner_pid = *pid;
       entry.owner = process_name(*pid);
