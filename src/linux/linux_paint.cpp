@@ -312,9 +312,13 @@ void paint_on_server(XDisplay* display, unsigned long target, double scale, cons
     const XRectangle r = pixels_of(cover_box, scale, window);
     const Picture source = images.picture(sprite.image);
     if (r.width == 0 || !source) continue;
-    // The server samples the image at each window pixel's centre taken back through the
-    // sprite's placement (image pixels to window pixels).
-    const Matrix m = compose(placement(sprite, h), Matrix{.xx = scale, .yy = scale});
+    // The server samples the image at each pixel's centre taken back through the sprite's
+    // placement (image pixels to pixels of the box it lands in: small numbers, which the
+    // server's fixed-point transform holds on any screen).
+    const Matrix m = compose(placement(sprite, h), Matrix{.xx = scale,
+                                                          .yy = scale,
+                                                          .x0 = -static_cast<double>(r.x),
+                                                          .y0 = -static_cast<double>(r.y)});
     const double det = m.xx * m.yy - m.xy * m.yx;
     if (!std::isfinite(det) || det == 0) continue;  // squashed flat: nothing shows
     const Matrix back{.xx = m.yy / det,
@@ -336,7 +340,7 @@ void paint_on_server(XDisplay* display, unsigned long target, double scale, cons
       const XRenderColor alpha{0, 0, 0, alpha16(sprite.opacity)};
       mask = XRenderCreateSolidFill(display, &alpha);
     }
-    XRenderComposite(display, PictOpOver, source, mask, target, r.x, r.y, 0, 0, r.x, r.y, r.width,
+    XRenderComposite(display, PictOpOver, source, mask, target, 0, 0, 0, 0, r.x, r.y, r.width,
                      r.height);
     if (mask) XRenderFreePicture(display, mask);
   }
