@@ -66,9 +66,4 @@ std::optional<long> first_long(Display* display, Window window, Atom property, A
   return values.front();
 }
 
-bool has_atom(Display* display, Window window, Atom property, Atom value) {
-  const std::vector<long> atoms = longs(display, window, property, XA_ATOM);
-  return std::find(atoms.begin(), atoms.end(), static_cast<long>(value)) != atoms.end();
-}
-
 }  // namespace linux_desktop

@@ -33,7 +33,5 @@ std::vector<long> longs(XDisplay* display, XWindow window, XAtom property, XAtom
 std::vector<std::uint8_t> bytes(XDisplay* display, XWindow window, XAtom property);
 // The first 32-bit item of `property` of `type`.
 std::optional<long> first_long(XDisplay* display, XWindow window, XAtom property, XAtom type);
-// Whether `property` (a list of atoms) holds `value`.
-bool has_atom(XDisplay* display, XWindow window, XAtom property, XAtom value);
 
 }  // namespace linux_desktop

@@ -129,7 +129,6 @@ void FakePlatform::write_integer(std::string_view key, std::int64_t value) {
 void FakePlatform::write_bool(std::string_view key, bool value) { bools[std::string(key)] = value; }
 
 std::optional<std::vector<std::uint8_t>> FakePlatform::read_kept(std::string_view name) {
-  ++kept_reads;
   const auto it = kept.find(name);
   return it == kept.end() ? std::nullopt : std::optional(it->second);
 }

@@ -45,9 +45,9 @@ class FakePlatform : public Platform {
   // Settings, as stored across runs.
   std::map<std::string, std::int64_t, std::less<>> integers;
   std::map<std::string, bool, std::less<>> bools;
-  // Pictures kept between runs, by name; how often one was asked for and how often one was kept.
+  // Pictures kept between runs, by name, and how often one was kept.
   std::map<std::string, std::vector<std::uint8_t>, std::less<>> kept;
-  std::size_t kept_reads = 0, keeps = 0;
+  std::size_t keeps = 0;
 
   // --- The record of what the shell did ------------------------------------------------------
   struct Overlay {
