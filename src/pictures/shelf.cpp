@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "art/look.hpp"
 #include "pen/stop.hpp"
 
 namespace pictures {
@@ -116,9 +117,11 @@ std::string kept_name(const stage::Picture& picture, RenderSize size) {
     return n(static_cast<unsigned>(s.kind)) + "-" + n(s.colour);
   };
   if (const stage::BearPicture* bear = picture.bear()) {
-    return "bear-" + n(bear->little) + "-" + n(static_cast<unsigned>(bear->pose.code)) + "-" +
-           snack(bear->pose.snack) + "-" + n(bear->level) + "-" + n(bear->frame) + "-" +
-           n(size.bear_pixels);
+    // By what the bear looks like, so that the pictures that look alike share one drawing.
+    std::string hex(16, '0');
+    std::uint64_t d = art::digest(art::look_of(*bear));
+    for (auto c = hex.rbegin(); c != hex.rend(); ++c, d >>= 4) *c = "0123456789abcdef"[d & 15];
+    return "bear-" + hex + "-" + n(size.bear_pixels);
   }
   const stage::PropKind& prop = *picture.prop();
   // A prop's scale by the bits of its float, so that no two scales share a name.

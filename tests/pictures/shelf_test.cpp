@@ -144,7 +144,7 @@ TEST(Shelf, RefusesKeptBytesThatAreDamagedOrHoldNoCut) {
   }
 }
 
-TEST(KeptName, TellsEveryPictureAndSizeApart) {
+TEST(KeptName, TellsEveryLookAndSizeApart) {
   using stage::BearPicture, stage::PoseCode, stage::PropKind, stage::PropCode, stage::Pose,
       stage::Snack;
   const RenderSize at300{.bear_pixels = 300, .prop_scale = 1.25f};
@@ -153,13 +153,13 @@ TEST(KeptName, TellsEveryPictureAndSizeApart) {
       {BearPicture{}, {.bear_pixels = 301, .prop_scale = 1.25f}},
       {BearPicture{.little = true}, at300},
       {BearPicture{.pose = PoseCode::Sit}, at300},
-      {BearPicture{.pose = Pose::eat(Snack::candy(1))}, at300},
-      {BearPicture{.pose = Pose::eat(Snack::candy(2))}, at300},
-      {BearPicture{.pose = Pose::eat(Snack::berry())}, at300},
-      {BearPicture{.level = 3}, at300},
+      {BearPicture{.pose = Pose::eat(Snack::candy(1)), .frame = 20}, at300},
+      {BearPicture{.pose = Pose::eat(Snack::candy(2)), .frame = 20}, at300},
+      {BearPicture{.pose = Pose::eat(Snack::berry()), .frame = 20}, at300},
+      {BearPicture{.level = 3, .frame = 3}, at300},
       {BearPicture{.frame = 3}, at300},
       {BearPicture{.level = 1, .frame = 13}, at300},
-      {BearPicture{.level = 11, .frame = 3}, at300},
+      {BearPicture{.pose = PoseCode::Wave, .frame = 3}, at300},
       {PropKind(PropCode::Shadow), at300},
       {PropKind(PropCode::Shadow), {.bear_pixels = 300, .prop_scale = 1.2500001f}},
       {PropKind::snack_of(Snack::berry()), at300},
@@ -177,6 +177,11 @@ TEST(KeptName, TellsEveryPictureAndSizeApart) {
     EXPECT_LE(name.size(), 100u);
     EXPECT_TRUE(names.insert(name).second) << name << " names two pictures";
   }
+  // Pictures that draw alike share their name, and so their drawing.
+  EXPECT_EQ(kept_name(BearPicture{.level = 11, .frame = 3}, at300),
+            kept_name(BearPicture{.frame = 3}, at300));
+  EXPECT_EQ(kept_name(BearPicture{.pose = PoseCode::Wave, .level = 0}, at300),
+            kept_name(BearPicture{.level = 0}, at300));
 }
 
 }  // namespace
