@@ -236,7 +236,7 @@ double X11Platform::seconds_since(shell::EventSource, shell::EventType type) {
 }
 
 std::vector<shell::WindowEntry> X11Platform::window_list() {
-  return read_window_list(x_, root_, origin(), own_pid());
+  return read_window_list(x_, root_, origin(), own_pid(), process_names_);
 }
 
 std::int32_t X11Platform::own_pid() { return static_cast<std::int32_t>(getpid()); }

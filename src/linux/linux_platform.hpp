@@ -23,6 +23,7 @@
 #include "linux/linux_paint.hpp"
 #include "linux/linux_scene.hpp"
 #include "linux/linux_settings.hpp"
+#include "linux/linux_windows.hpp"
 #include "linux/linux_xtypes.hpp"
 #include "shell/platform.hpp"
 
@@ -137,6 +138,7 @@ class X11Platform final : public shell::Platform {
   InhibitorWatch inhibitors_;
   Images images_;
   std::map<shell::WindowId, Glass> windows_;
+  ProcessNames process_names_;
   std::unordered_map<shell::LayerId, Layer> layers_;
   std::set<shell::WindowId> dirty_;
   bool changing_ = false;

@@ -1,11 +1,14 @@
 #include "linux/linux_windows.hpp"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 
 #include "linux/linux_xprops.hpp"
 
@@ -18,11 +21,8 @@ namespace {
 constexpr double kFloatingLayer = 3;
 constexpr double kDockLayer = 20;
 
-std::optional<std::int32_t> window_pid(Display* display, Window window) {
-  if (auto pid = first_long(display, window, atom(display, "_NET_WM_PID"), XA_CARDINAL)) {
-    if (*pid > 0) return static_cast<std::int32_t>(*pid);
-  }
-  // Windows that do not say ask the server which client made them.
+// The process of the client that made `window`, asked of the server's resource extension.
+std::optional<std::int32_t> client_pid(Display* display, Window window) {
   XResClientIdSpec wanted{window, XRES_CLIENT_ID_PID_MASK};
   long count = 0;
   XResClientIdValue* values = nullptr;
@@ -37,6 +37,14 @@ std::optional<std::int32_t> window_pid(Display* display, Window window) {
     XResClientIdsDestroy(count, values);
   }
   return pid;
+}
+
+std::optional<std::int32_t> window_pid(Display* display, Window window) {
+  if (auto pid = first_long(display, window, atom(display, "_NET_WM_PID"), XA_CARDINAL)) {
+    if (*pid > 0) return static_cast<std::int32_t>(*pid);
+  }
+  // Windows that do not say ask the server which client made them.
+  return client_pid(display, window);
 }
 
 // The window's frame (decorations included) in root pixels, when it is viewable.
@@ -59,15 +67,6 @@ std::optional<PixelRect> frame_of(Display* display, Window root, Window window) 
   return frame;
 }
 
-// Whether `window` shows on the desktop numbered `current` (none: the window manager has none).
-bool on_current_desktop(Display* display, std::optional<long> current, Window window) {
-  const auto desktop = first_long(display, window, atom(display, "_NET_WM_DESKTOP"), XA_CARDINAL);
-  if (!current || !desktop) return true;
-  // 0xFFFFFFFF: on every desktop.
-  return *desktop == *current ||
-         (static_cast<unsigned long>(*desktop) & 0xFFFFFFFFul) == 0xFFFFFFFFul;
-}
-
 }  // namespace
 
 std::optional<std::string> process_name(std::int32_t pid) {
@@ -78,58 +77,169 @@ std::optional<std::string> process_name(std::int32_t pid) {
   return name;
 }
 
+namespace {
+
+// One reply from the server, freed with it.
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <class T>
+Reply<T> reply_of(T* reply, xcb_generic_error_t* error) {
+  std::free(error);  // a window that vanished since the list was read: its readings are missing
+  return Reply<T>(reply, &std::free);
+}
+
+// The 32-bit items of a property of type `type`; empty when missing or of another type.
+std::vector<long> items(xcb_connection_t* c, xcb_get_property_cookie_t cookie, Atom type) {
+  xcb_generic_error_t* error = nullptr;
+  const auto reply = reply_of(xcb_get_property_reply(c, cookie, &error), error);
+  std::vector<long> values;
+  if (reply && reply->type == type && reply->format == 32) {
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    values.assign(v, v + xcb_get_property_value_length(reply.get()) / 4);
+  }
+  return values;
+}
+
+std::optional<long> first_item(xcb_connection_t* c, xcb_get_property_cookie_t cookie, Atom type) {
+  const std::vector<long> values = items(c, cookie, type);
+  if (values.empty()) return std::nullopt;
+  return values.front();
+}
+
+// Every reading of one window, asked for at once.
+struct Asked {
+  xcb_get_property_cookie_t state, type, desktop, extents, pid, opacity;
+  xcb_get_window_attributes_cookie_t attributes;
+  xcb_get_geometry_cookie_t geometry;
+  xcb_translate_coordinates_cookie_t corner;
+};
+
+Asked ask(xcb_connection_t* c, xcb_window_t window, xcb_window_t root, const Atom (&names)[6]) {
+  const auto property = [&](Atom name, Atom type) {
+    return xcb_get_property(c, 0, window, static_cast<xcb_atom_t>(name),
+                            static_cast<xcb_atom_t>(type), 0, 1024);
+  };
+  return {.state = property(names[0], XA_ATOM),
+          .type = property(names[1], XA_ATOM),
+          .desktop = property(names[2], XA_CARDINAL),
+          .extents = property(names[3], XA_CARDINAL),
+          .pid = property(names[4], XA_CARDINAL),
+          .opacity = property(names[5], XA_CARDINAL),
+          .attributes = xcb_get_window_attributes(c, window),
+          .geometry = xcb_get_geometry(c, window),
+          .corner = xcb_translate_coordinates(c, window, root, 0, 0)};
+}
+
+}  // namespace
+
+const std::optional<std::string>& ProcessNames::of(std::int32_t pid) {
+  auto [it, made] = names_.try_emplace(pid);
+  if (made) it->second.name = process_name(pid);
+  it->second.asked = true;
+  return it->second.name;
+}
+
+void ProcessNames::end_reading() {
+  std::erase_if(names_, [](const auto& item) { return !item.second.asked; });
+  for (auto& [pid, name] : names_) name.asked = false;
+}
+
 std::vector<shell::WindowEntry> read_window_list(Display* display, Window root,
-                                                 const Origin& origin, std::int32_t own_pid) {
-  ErrorTrap trap(display);
-  const Atom state = atom(display, "_NET_WM_STATE");
-  const Atom type = atom(display, "_NET_WM_WINDOW_TYPE");
+                                                 const Origin& origin, std::int32_t own_pid,
+                                                 ProcessNames& names) {
   std::vector<long> stacking =
       longs(display, root, atom(display, "_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
   std::vector<shell::WindowEntry> entries;
-  if (stacking.empty()) return entries;
-  // Read once for all windows, and each window's state and types once: every reading is a
-  // round trip to the server, and the list is read four times a second.
+  if (stacking.empty()) {
+    names.end_reading();
+    return entries;
+  }
   const std::optional<long> current =
       first_long(display, root, atom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL);
+  const Atom properties[6] = {
+      atom(display, "_NET_WM_STATE"),   atom(display, "_NET_WM_WINDOW_TYPE"),
+      atom(display, "_NET_WM_DESKTOP"), atom(display, "_NET_FRAME_EXTENTS"),
+      atom(display, "_NET_WM_PID"),     atom(display, "_NET_WM_WINDOW_OPACITY")};
   const auto holds = [](const std::vector<long>& atoms, Atom value) {
     return std::find(atoms.begin(), atoms.end(), static_cast<long>(value)) != atoms.end();
   };
+  // Every window's readings are asked for before any answer is awaited: the list is read four
+  // times a second, and one round trip per reading would cost a desktop with many windows
+  // hundreds of waits a second.
+  xcb_connection_t* c = XGetXCBConnection(display);
+  std::vector<Asked> asked;
+  asked.reserve(stacking.size());
   // The list runs bottom to top; the shell wants the front first.
-  for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
-    const auto window = static_cast<Window>(*it);
-    const std::vector<long> states = longs(display, window, state, XA_ATOM);
-    const std::vector<long> types = longs(display, window, type, XA_ATOM);
+  std::reverse(stacking.begin(), stacking.end());
+  for (long window : stacking) {
+    asked.push_back(
+        ask(c, static_cast<xcb_window_t>(window), static_cast<xcb_window_t>(root), properties));
+  }
+  for (std::size_t i = 0; i < stacking.size(); ++i) {
+    const auto window = static_cast<Window>(stacking[i]);
+    const Asked& a = asked[i];
+    // Every answer is taken, so none is left waiting on the connection.
+    const std::vector<long> states = items(c, a.state, XA_ATOM);
+    const std::vector<long> types = items(c, a.type, XA_ATOM);
+    const std::optional<long> desktop = first_item(c, a.desktop, XA_CARDINAL);
+    const std::vector<long> extents = items(c, a.extents, XA_CARDINAL);
+    std::optional<long> pid = first_item(c, a.pid, XA_CARDINAL);
+    const std::optional<long> opacity = first_item(c, a.opacity, XA_CARDINAL);
+    xcb_generic_error_t* error = nullptr;
+    const auto attributes =
+        reply_of(xcb_get_window_attributes_reply(c, a.attributes, &error), error);
+    const auto geometry = reply_of(xcb_get_geometry_reply(c, a.geometry, &error), error);
+    const auto corner = reply_of(xcb_translate_coordinates_reply(c, a.corner, &error), error);
+
+    // Hidden windows, desktop backgrounds and windows of other desktops are not shown; 0xFFFFFFFF
+    // is every desktop.
+    const bool on_desktop = !current || !desktop || *desktop == *current ||
+                            (static_cast<unsigned long>(*desktop) & 0xFFFFFFFFul) == 0xFFFFFFFFul;
     if (holds(states, atom(display, "_NET_WM_STATE_HIDDEN")) ||
-        holds(types, atom(display, "_NET_WM_WINDOW_TYPE_DESKTOP")) ||
-        !on_current_desktop(display, current, window)) {
+        holds(types, atom(display, "_NET_WM_WINDOW_TYPE_DESKTOP")) || !on_desktop) {
       continue;
     }
-    const std::optional<PixelRect> frame = frame_of(display, root, window);
-    if (!frame) continue;
-    const std::optional<std::int32_t> pid = window_pid(display, window);
-    if (pid && *pid == own_pid) continue;
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !corner) {
+      continue;
+    }
+    // The frame, decorations included, in root pixels.
+    PixelRect frame{corner->dst_x, corner->dst_y, geometry->width, geometry->height};
+    if (extents.size() == 4) {
+      const auto left = static_cast<int>(extents[0]), right = static_cast<int>(extents[1]);
+      const auto top = static_cast<int>(extents[2]), bottom = static_cast<int>(extents[3]);
+      frame = {frame.x - left, frame.y - top, frame.width + left + right,
+               frame.height + top + bottom};
+    }
+    std::optional<std::int32_t> owner;
+    if (pid && *pid > 0) {
+      owner = static_cast<std::int32_t>(*pid);
+    } else {
+      ErrorTrap trap(display);
+      owner = client_pid(display, window);
+    }
+    if (owner && *owner == own_pid) continue;
     shell::WindowEntry entry;
     entry.layer = holds(types, atom(display, "_NET_WM_WINDOW_TYPE_DOCK")) ? kDockLayer
                   : holds(states, atom(display, "_NET_WM_STATE_ABOVE"))   ? kFloatingLayer
                                                                           : 0.0;
-    if (pid) {
-      entry.owner_pid = *pid;
-      entry.owner = process_name(*pid);
+    if (owner) {
+      entry.owner_pid = *owner;
+      entry.owner = names.of(*owner);
     }
-    const auto opacity =
-        first_long(display, window, atom(display, "_NET_WM_WINDOW_OPACITY"), XA_CARDINAL);
     entry.alpha = opacity
                       ? static_cast<double>(static_cast<unsigned long>(*opacity) & 0xFFFFFFFFul) /
                             0xFFFFFFFFul
                       : 1.0;
     entry.number = static_cast<double>(window);
-    const shell::Point corner = to_window_server(origin, frame->x, frame->y);
-    entry.x = corner.x;
-    entry.y = corner.y;
-    entry.width = frame->width / origin.scale;
-    entry.height = frame->height / origin.scale;
+    const shell::Point top_left = to_window_server(origin, frame.x, frame.y);
+    entry.x = top_left.x;
+    entry.y = top_left.y;
+    entry.width = frame.width / origin.scale;
+    entry.height = frame.height / origin.scale;
     entries.push_back(std::move(entry));
   }
+  names.end_reading();
   return entries;
 }
 
