@@ -67,7 +67,8 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition)
       input_(DisplayString(x_), start_us_),
       settings_(settings_folder()),
       kept_(std::filesystem::path(g_get_user_cache_dir()) / "borv-awake", "/proc/self/exe",
-            kKeptBudget) {
+            kKeptBudget),
+      window_list_(x_) {
   if (!settings_.problem().empty()) note(settings_.problem());
   images_.send_to(x_, DefaultScreen(x_));
   monitors_handler_ = g_signal_connect(gdk_display_get_default_screen(display), "monitors-changed",
@@ -236,7 +237,7 @@ double X11Platform::seconds_since(shell::EventSource, shell::EventType type) {
 }
 
 std::vector<shell::WindowEntry> X11Platform::window_list() {
-  return read_window_list(x_, root_, origin(), own_pid(), process_names_);
+  return window_list_.read(root_, origin(), own_pid());
 }
 
 std::int32_t X11Platform::own_pid() { return static_cast<std::int32_t>(getpid()); }

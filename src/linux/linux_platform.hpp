@@ -138,7 +138,7 @@ class X11Platform final : public shell::Platform {
   InhibitorWatch inhibitors_;
   Images images_;
   std::map<shell::WindowId, Glass> windows_;
-  ProcessNames process_names_;
+  WindowList window_list_;
   std::unordered_map<shell::LayerId, Layer> layers_;
   std::set<shell::WindowId> dirty_;
   bool changing_ = false;

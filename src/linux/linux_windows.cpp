@@ -107,6 +107,35 @@ std::optional<long> first_item(xcb_connection_t* c, xcb_get_property_cookie_t co
   return values.front();
 }
 
+// The atoms a reading uses, in the order of their names.
+enum Name : std::size_t {
+  kClientListStacking,
+  kCurrentDesktop,
+  kState,
+  kType,
+  kDesktop,
+  kFrameExtents,
+  kPid,
+  kOpacity,
+  kHidden,
+  kDesktopType,
+  kDockType,
+  kAbove,
+  kNames
+};
+constexpr const char* kAtomNames[kNames] = {"_NET_CLIENT_LIST_STACKING",
+                                            "_NET_CURRENT_DESKTOP",
+                                            "_NET_WM_STATE",
+                                            "_NET_WM_WINDOW_TYPE",
+                                            "_NET_WM_DESKTOP",
+                                            "_NET_FRAME_EXTENTS",
+                                            "_NET_WM_PID",
+                                            "_NET_WM_WINDOW_OPACITY",
+                                            "_NET_WM_STATE_HIDDEN",
+                                            "_NET_WM_WINDOW_TYPE_DESKTOP",
+                                            "_NET_WM_WINDOW_TYPE_DOCK",
+                                            "_NET_WM_STATE_ABOVE"};
+
 // Every reading of one window, asked for at once.
 struct Asked {
   xcb_get_property_cookie_t state, type, desktop, extents, pid, opacity;
@@ -115,17 +144,18 @@ struct Asked {
   xcb_translate_coordinates_cookie_t corner;
 };
 
-Asked ask(xcb_connection_t* c, xcb_window_t window, xcb_window_t root, const Atom (&names)[6]) {
+Asked ask(xcb_connection_t* c, xcb_window_t window, xcb_window_t root,
+          const std::vector<Atom>& atoms) {
   const auto property = [&](Atom name, Atom type) {
     return xcb_get_property(c, 0, window, static_cast<xcb_atom_t>(name),
                             static_cast<xcb_atom_t>(type), 0, 1024);
   };
-  return {.state = property(names[0], XA_ATOM),
-          .type = property(names[1], XA_ATOM),
-          .desktop = property(names[2], XA_CARDINAL),
-          .extents = property(names[3], XA_CARDINAL),
-          .pid = property(names[4], XA_CARDINAL),
-          .opacity = property(names[5], XA_CARDINAL),
+  return {.state = property(atoms[kState], XA_ATOM),
+          .type = property(atoms[kType], XA_ATOM),
+          .desktop = property(atoms[kDesktop], XA_CARDINAL),
+          .extents = property(atoms[kFrameExtents], XA_CARDINAL),
+          .pid = property(atoms[kPid], XA_CARDINAL),
+          .opacity = property(atoms[kOpacity], XA_CARDINAL),
           .attributes = xcb_get_window_attributes(c, window),
           .geometry = xcb_get_geometry(c, window),
           .corner = xcb_translate_coordinates(c, window, root, 0, 0)};
@@ -145,24 +175,24 @@ void ProcessNames::end_reading() {
   for (auto& [pid, name] : names_) name.asked = false;
 }
 
-std::vector<shell::WindowEntry> read_window_list(Display* display, Window root,
-                                                 const Origin& origin, std::int32_t own_pid,
-                                                 ProcessNames& names) {
-  std::vector<long> stacking =
-      longs(display, root, atom(display, "_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
+WindowList::WindowList(Display* display) : display_(display), atoms_(kNames, None) {
+  XInternAtoms(display, const_cast<char**>(kAtomNames), kNames, False, atoms_.data());
+}
+
+std::vector<shell::WindowEntry> WindowList::read(Window root, const Origin& origin,
+                                                 std::int32_t own_pid) {
+  Display* display = display_;
+  const std::vector<Atom>& atoms = atoms_;
+  std::vector<long> stacking = longs(display, root, atoms[kClientListStacking], XA_WINDOW);
   std::vector<shell::WindowEntry> entries;
   if (stacking.empty()) {
-    names.end_reading();
+    names_.end_reading();
     return entries;
   }
   const std::optional<long> current =
-      first_long(display, root, atom(display, "_NET_CURRENT_DESKTOP"), XA_CARDINAL);
-  const Atom properties[6] = {
-      atom(display, "_NET_WM_STATE"),   atom(display, "_NET_WM_WINDOW_TYPE"),
-      atom(display, "_NET_WM_DESKTOP"), atom(display, "_NET_FRAME_EXTENTS"),
-      atom(display, "_NET_WM_PID"),     atom(display, "_NET_WM_WINDOW_OPACITY")};
-  const auto holds = [](const std::vector<long>& atoms, Atom value) {
-    return std::find(atoms.begin(), atoms.end(), static_cast<long>(value)) != atoms.end();
+      first_long(display, root, atoms[kCurrentDesktop], XA_CARDINAL);
+  const auto holds = [&](const std::vector<long>& values, Name name) {
+    return std::find(values.begin(), values.end(), static_cast<long>(atoms[name])) != values.end();
   };
   // Every window's readings are asked for before any answer is awaited: the list is read four
   // times a second, and one round trip per reading would cost a desktop with many windows
@@ -174,7 +204,7 @@ std::vector<shell::WindowEntry> read_window_list(Display* display, Window root,
   std::reverse(stacking.begin(), stacking.end());
   for (long window : stacking) {
     asked.push_back(
-        ask(c, static_cast<xcb_window_t>(window), static_cast<xcb_window_t>(root), properties));
+        ask(c, static_cast<xcb_window_t>(window), static_cast<xcb_window_t>(root), atoms));
   }
   for (std::size_t i = 0; i < stacking.size(); ++i) {
     const auto window = static_cast<Window>(stacking[i]);
@@ -196,8 +226,7 @@ std::vector<shell::WindowEntry> read_window_list(Display* display, Window root,
     // is every desktop.
     const bool on_desktop = !current || !desktop || *desktop == *current ||
                             (static_cast<unsigned long>(*desktop) & 0xFFFFFFFFul) == 0xFFFFFFFFul;
-    if (holds(states, atom(display, "_NET_WM_STATE_HIDDEN")) ||
-        holds(types, atom(display, "_NET_WM_WINDOW_TYPE_DESKTOP")) || !on_desktop) {
+    if (holds(states, kHidden) || holds(types, kDesktopType) || !on_desktop) {
       continue;
     }
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !corner) {
@@ -220,12 +249,12 @@ std::vector<shell::WindowEntry> read_window_list(Display* display, Window root,
     }
     if (owner && *owner == own_pid) continue;
     shell::WindowEntry entry;
-    entry.layer = holds(types, atom(display, "_NET_WM_WINDOW_TYPE_DOCK")) ? kDockLayer
-                  : holds(states, atom(display, "_NET_WM_STATE_ABOVE"))   ? kFloatingLayer
-                                                                          : 0.0;
+    entry.layer = holds(types, kDockType) ? kDockLayer
+                  : holds(states, kAbove) ? kFloatingLayer
+                                          : 0.0;
     if (owner) {
       entry.owner_pid = *owner;
-      entry.owner = names.of(*owner);
+      entry.owner = names_.of(*owner);
     }
     entry.alpha = opacity
                       ? static_cast<double>(static_cast<unsigned long>(*opacity) & 0xFFFFFFFFul) /
@@ -239,7 +268,7 @@ std::vector<shell::WindowEntry> read_window_list(Display* display, Window root,
     entry.height = frame.height / origin.scale;
     entries.push_back(std::move(entry));
   }
-  names.end_reading();
+  names_.end_reading();
   return entries;
 }
 

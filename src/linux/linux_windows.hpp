@@ -31,11 +31,21 @@ class ProcessNames {
   std::map<std::int32_t, Name> names_;
 };
 
-// The windows shown on the current desktop, front to back, desktop backgrounds left out, with
-// bounds (frame included) in window-server points; this process's own windows are left out.
-std::vector<shell::WindowEntry> read_window_list(XDisplay* display, XWindow root,
-                                                 const Origin& origin, std::int32_t own_pid,
-                                                 ProcessNames& names);
+// The windows shown on the current desktop, read four times a second while bears are out.
+class WindowList {
+ public:
+  explicit WindowList(XDisplay* display);
+
+  // The windows front to back, desktop backgrounds left out, with bounds (frame included) in
+  // window-server points; this process's own windows are left out.
+  std::vector<shell::WindowEntry> read(XWindow root, const Origin& origin, std::int32_t own_pid);
+
+ private:
+  XDisplay* display_;
+  // Interned once: Xlib's own cache of atoms is small, and each of its misses is a round trip.
+  std::vector<XAtom> atoms_;
+  ProcessNames names_;
+};
 
 // The process that owns the active window, when there is one and it can be told.
 std::optional<std::int32_t> read_active_pid(XDisplay* display, XWindow root);
