@@ -25,6 +25,7 @@ struct Origin {
   double left = 0, top = 0;  // the first screen's top-left corner, in root pixels
   double height = 0;         // the first screen's height, in root pixels
   double scale = 1;          // pixels per point, at least 1
+  friend bool operator==(const Origin&, const Origin&) = default;
 };
 
 // A root-window rectangle in the shell's points.

@@ -73,12 +73,17 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition)
   images_.send_to(x_, DefaultScreen(x_));
   monitors_handler_ = g_signal_connect(gdk_display_get_default_screen(display), "monitors-changed",
                                        G_CALLBACK(on_monitors_changed), this);
-  // Panels and windows coming and going change the root window's lists and work area.
+  // Panels and windows coming and going change the root window's lists and work area; windows
+  // moving, resizing, restacking, showing and hiding are announced to the root window's clients
+  // as changes of its children.
   XWindowAttributes attributes;
   if (XGetWindowAttributes(x_, root_, &attributes)) {
-    XSelectInput(x_, root_, attributes.your_event_mask | PropertyChangeMask);
+    XSelectInput(x_, root_,
+                 attributes.your_event_mask | PropertyChangeMask | SubstructureNotifyMask);
   }
   gdk_window_add_filter(gdk_get_default_root_window(), on_root_event, this);
+  // The listed windows' own properties change on windows GDK does not know.
+  gdk_window_add_filter(nullptr, on_any_event, this);
 }
 
 X11Platform::~X11Platform() {
@@ -86,6 +91,7 @@ X11Platform::~X11Platform() {
   for (void* source : std::set<void*>(timers_)) g_source_destroy(static_cast<GSource*>(source));
   g_signal_handler_disconnect(gdk_display_get_default_screen(gdk_), monitors_handler_);
   gdk_window_remove_filter(gdk_get_default_root_window(), on_root_event, this);
+  gdk_window_remove_filter(nullptr, on_any_event, this);
   windows_.clear();
   tray_.reset();
 }
@@ -97,13 +103,47 @@ void X11Platform::on_monitors_changed(GdkScreen*, gpointer self) {
 GdkFilterReturn X11Platform::on_root_event(GdkXEvent* native, GdkEvent*, gpointer self) {
   auto* platform = static_cast<X11Platform*>(self);
   const auto* event = static_cast<const XEvent*>(native);
-  if (event->type == PropertyNotify) {
-    const Atom changed = event->xproperty.atom;
-    if (changed == atom(platform->x_, "_NET_WORKAREA") ||
-        changed == atom(platform->x_, "_NET_CLIENT_LIST") ||
-        changed == atom(platform->x_, "_NET_CURRENT_DESKTOP")) {
-      platform->read_us_ = -1;
+  switch (event->type) {
+    case PropertyNotify: {
+      const Atom changed = event->xproperty.atom;
+      Display* x = platform->x_;
+      if (changed == atom(x, "_NET_WORKAREA") || changed == atom(x, "_NET_CLIENT_LIST") ||
+          changed == atom(x, "_NET_CURRENT_DESKTOP")) {
+        platform->read_us_ = -1;
+      }
+      if (changed == atom(x, "_NET_CLIENT_LIST") ||
+          changed == atom(x, "_NET_CLIENT_LIST_STACKING") ||
+          changed == atom(x, "_NET_CURRENT_DESKTOP")) {
+        platform->window_list_.changed();
+      }
+      break;
     }
+    // Override-redirect windows (the overlays among them) are never listed.
+    case ConfigureNotify:
+      if (!event->xconfigure.override_redirect) platform->window_list_.changed();
+      break;
+    case MapNotify:
+      if (!event->xmap.override_redirect) platform->window_list_.changed();
+      break;
+    case UnmapNotify:
+    case DestroyNotify:
+    case ReparentNotify:
+    case CirculateNotify:
+    case GravityNotify:
+      platform->window_list_.changed();
+      break;
+    default:
+      break;
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+GdkFilterReturn X11Platform::on_any_event(GdkXEvent* native, GdkEvent*, gpointer self) {
+  auto* platform = static_cast<X11Platform*>(self);
+  const auto* event = static_cast<const XEvent*>(native);
+  if (event->type == PropertyNotify &&
+      platform->window_list_.changes(event->xproperty.window, event->xproperty.atom)) {
+    platform->window_list_.changed();
   }
   return GDK_FILTER_CONTINUE;
 }
@@ -237,7 +277,7 @@ double X11Platform::seconds_since(shell::EventSource, shell::EventType type) {
 }
 
 std::vector<shell::WindowEntry> X11Platform::window_list() {
-  return window_list_.read(root_, origin(), own_pid());
+  return window_list_.read(root_, origin(), own_pid(), g_get_monotonic_time());
 }
 
 std::int32_t X11Platform::own_pid() { return static_cast<std::int32_t>(getpid()); }

@@ -124,6 +124,7 @@ class X11Platform final : public shell::Platform {
   void note(const std::string& problem);
   static void on_monitors_changed(GdkScreen* screen, gpointer self);
   static GdkFilterReturn on_root_event(GdkXEvent* event, GdkEvent*, gpointer self);
+  static GdkFilterReturn on_any_event(GdkXEvent* event, GdkEvent*, gpointer self);
 
   GdkDisplay* gdk_;
   XDisplay* x_;

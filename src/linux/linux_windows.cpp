@@ -107,6 +107,9 @@ std::optional<long> first_item(xcb_connection_t* c, xcb_get_property_cookie_t co
   return values.front();
 }
 
+// How long a reading is trusted when the desktop has announced no change.
+constexpr std::int64_t kTrustUs = 5'000'000;
+
 // The atoms a reading uses, in the order of their names.
 enum Name : std::size_t {
   kClientListStacking,
@@ -179,11 +182,43 @@ WindowList::WindowList(Display* display) : display_(display), atoms_(kNames, Non
   XInternAtoms(display, const_cast<char**>(kAtomNames), kNames, False, atoms_.data());
 }
 
+void WindowList::watch(const std::vector<long>& windows) {
+  // Watched before their properties are read, so that no change after the reading goes unheard.
+  std::set<Window> now;
+  for (long w : windows) now.insert(static_cast<Window>(w));
+  ErrorTrap trap(display_);  // a window may be gone already
+  for (Window w : now) {
+    if (!watched_.contains(w)) XSelectInput(display_, w, PropertyChangeMask);
+  }
+  watched_ = std::move(now);
+}
+
 std::vector<shell::WindowEntry> WindowList::read(Window root, const Origin& origin,
-                                                 std::int32_t own_pid) {
+                                                 std::int32_t own_pid, std::int64_t now_us) {
+  if (!fresh_ || now_us - read_us_ > kTrustUs || now_us < read_us_ || !(origin == origin_) ||
+      own_pid != own_pid_) {
+    entries_ = ask_server(root, origin, own_pid);
+    fresh_ = true;
+    read_us_ = now_us;
+    origin_ = origin;
+    own_pid_ = own_pid;
+  }
+  return entries_;
+}
+
+bool WindowList::changes(Window window, Atom property) const {
+  const bool watched_property = property == atoms_[kState] || property == atoms_[kType] ||
+                                property == atoms_[kDesktop] || property == atoms_[kFrameExtents] ||
+                                property == atoms_[kOpacity];
+  return watched_property && watched_.contains(window);
+}
+
+std::vector<shell::WindowEntry> WindowList::ask_server(Window root, const Origin& origin,
+                                                       std::int32_t own_pid) {
   Display* display = display_;
   const std::vector<Atom>& atoms = atoms_;
   std::vector<long> stacking = longs(display, root, atoms[kClientListStacking], XA_WINDOW);
+  watch(stacking);
   std::vector<shell::WindowEntry> entries;
   if (stacking.empty()) {
     names_.end_reading();

@@ -283,6 +283,20 @@ def case_video(d):
     check("Full-screen video on screen: no\n" in d.status(edition="saver"),
           "the report still sees a video")
     wait_until("a bear once the video stopped", lambda: bear(d, base), 15)
+
+    # A video that starts while the bears are out sends them home. The program hears of the new
+    # window from the desktop rather than at its next full reading of the windows, a few seconds
+    # later; the inhibitors it asks for at most once a second.
+    d.end(player)
+    time.sleep(4)  # past the hold after the bears came out
+    check(overlays_shown(d), "the bears went home with the player")
+    player, _ = d.window("Player again", "1920x1080+0+0", "fullscreen")
+    started = time.monotonic()
+    d.set_inhibitors([("idle", "Player", "Video", "block", 1000, player.pid)])
+    wait_until("the bears home for the new video", lambda: not overlays_shown(d), 10, interval=0.05)
+    seconds = time.monotonic() - started
+    print(f"a new full-screen video sent the bears home after {seconds:.2f} s")
+    check(seconds <= 2.5, f"the bears stayed {seconds:.2f} s over a new video")
     check(d.end(app) == 0, "the program did not end with status 0")
 
 
