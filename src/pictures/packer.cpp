@@ -1,6 +1,6 @@
 #include "pictures/packer.hpp"
 
-#include <zstd.h>
+#include <lz4frame.h>
 
 #include "pen/stop.hpp"
 
@@ -8,22 +8,27 @@ namespace pictures {
 
 namespace {
 
-// The fastest of the regular levels: it packs the bears' flat colours and transparent margins
-// as tightly as the fastest deflate, half again as fast. The negative levels are faster still
-// but give away the ratio, and the shelf's budget counts packed bytes.
-constexpr int kLevel = 1;
+// One block holds any picture a screen needs whole; its checksum covers the packed bytes, which
+// catches damage at a fraction of the cost of summing the unpacked pixels. The frame carries the
+// unpacked size, which must match the size expected.
+LZ4F_preferences_t preferences(std::size_t size) {
+  LZ4F_preferences_t p{};
+  p.frameInfo.blockSizeID = LZ4F_max4MB;
+  p.frameInfo.blockMode = LZ4F_blockIndependent;
+  p.frameInfo.blockChecksumFlag = LZ4F_blockChecksumEnabled;
+  p.frameInfo.contentSize = size;
+  return p;
+}
 
 }  // namespace
 
-void Packer::Free::operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
-void Packer::Free::operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
+void Packer::Free::operator()(LZ4F_dctx* d) const { LZ4F_freeDecompressionContext(d); }
 
-Packer::Packer() : packer_(ZSTD_createCCtx()), unpacker_(ZSTD_createDCtx()) {
-  if (!packer_ || !unpacker_) pen::stop("picture packer");
-  if (ZSTD_isError(ZSTD_CCtx_setParameter(packer_.get(), ZSTD_c_compressionLevel, kLevel)) ||
-      ZSTD_isError(ZSTD_CCtx_setParameter(packer_.get(), ZSTD_c_checksumFlag, 1))) {
-    pen::stop("picture packer");
-  }
+Packer::Packer() {
+  LZ4F_dctx* d = nullptr;
+  const bool made = !LZ4F_isError(LZ4F_createDecompressionContext(&d, LZ4F_VERSION));
+  unpacker_.reset(d);
+  if (!made || !unpacker_) pen::stop("picture packer");
 }
 
 Packer::~Packer() = default;
@@ -31,18 +36,34 @@ Packer::Packer(Packer&&) noexcept = default;
 Packer& Packer::operator=(Packer&&) noexcept = default;
 
 std::vector<std::uint8_t> Packer::pack(std::span<const std::uint8_t> bytes) {
-  scratch_.resize(ZSTD_compressBound(bytes.size()));
+  const LZ4F_preferences_t p = preferences(bytes.size());
+  scratch_.resize(LZ4F_compressFrameBound(bytes.size(), &p));
   const std::size_t size =
-      ZSTD_compress2(packer_.get(), scratch_.data(), scratch_.size(), bytes.data(), bytes.size());
-  if (ZSTD_isError(size)) pen::stop("picture packer");
+      LZ4F_compressFrame(scratch_.data(), scratch_.size(), bytes.data(), bytes.size(), &p);
+  if (LZ4F_isError(size)) pen::stop("picture packer");
   return {scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(size)};
 }
 
 bool Packer::unpack(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
-  // A frame that would overflow `out` is an error; one that falls short is caught by its size.
-  const std::size_t size =
-      ZSTD_decompressDCtx(unpacker_.get(), out.data(), out.size(), packed.data(), packed.size());
-  return !ZSTD_isError(size) && size == out.size();
+  LZ4F_dctx* d = unpacker_.get();
+  // The frame must say it holds exactly `out`'s size, and must end where `packed` ends.
+  LZ4F_frameInfo_t info{};
+  std::size_t read = packed.size();
+  if (LZ4F_isError(LZ4F_getFrameInfo(d, &info, packed.data(), &read)) ||
+      info.contentSize != out.size()) {
+    LZ4F_resetDecompressionContext(d);
+    return false;
+  }
+  std::size_t written = out.size();
+  std::size_t rest = packed.size() - read;
+  LZ4F_decompressOptions_t options{};
+  options.stableDst = 1;
+  const std::size_t hint =
+      LZ4F_decompress(d, out.data(), &written, packed.data() + read, &rest, &options);
+  const bool whole =
+      !LZ4F_isError(hint) && hint == 0 && written == out.size() && read + rest == packed.size();
+  if (!whole) LZ4F_resetDecompressionContext(d);
+  return whole;
 }
 
 }  // namespace pictures

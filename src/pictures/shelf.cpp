@@ -15,7 +15,7 @@ namespace {
 
 // The kept bytes start with this mark and six little-endian 32-bit numbers: the whole picture's
 // width and height, the cut's left and top, its width and height. The packed pixels follow.
-constexpr std::string_view kMark = "borvcut1";
+constexpr std::string_view kMark = "borvcut2";
 constexpr std::size_t kHeader = kMark.size() + 6 * 4;
 // Far beyond any picture a screen needs; a header claiming more is damaged.
 constexpr std::uint32_t kMostPixels = 16384;
