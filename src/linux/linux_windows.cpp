@@ -229,9 +229,8 @@ std::vector<shell::WindowEntry> WindowList::ask_server(Window root, const Origin
   const auto holds = [&](const std::vector<long>& values, Name name) {
     return std::find(values.begin(), values.end(), static_cast<long>(atoms[name])) != values.end();
   };
-  // Every window's readings are asked for before any answer is awaited: the list is read four
-  // times a second, and one round trip per reading would cost a desktop with many windows
-  // hundreds of waits a second.
+  // Every window's readings are asked for before any answer is awaited: one round trip per
+  // reading would cost a desktop with many windows a hundred waits for each list.
   xcb_connection_t* c = XGetXCBConnection(display);
   std::vector<Asked> asked;
   asked.reserve(stacking.size());
