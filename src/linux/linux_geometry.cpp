@@ -81,6 +81,14 @@ PixelRect free_area(const PixelRect& m, std::span<const Strut> struts, int root_
           static_cast<int>(bottom - top)};
 }
 
+PixelRect with_frame(const PixelRect& window, std::span<const long> extents) {
+  if (extents.size() != 4) return window;
+  const auto left = static_cast<int>(extents[0]), right = static_cast<int>(extents[1]);
+  const auto top = static_cast<int>(extents[2]), bottom = static_cast<int>(extents[3]);
+  return {window.x - left, window.y - top, window.width + left + right,
+          window.height + top + bottom};
+}
+
 PixelRect intersect(const PixelRect& a, const PixelRect& b) {
   const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
   const int right = std::min(a.x + a.width, b.x + b.width);

@@ -65,6 +65,10 @@ std::optional<Strut> strut_from(std::span<const long> values, int root_width, in
 PixelRect free_area(const PixelRect& monitor, std::span<const Strut> struts, int root_width,
                     int root_height);
 
+// A window's rectangle grown by the decorations its window manager gives as
+// `_NET_FRAME_EXTENTS` (left, right, top, bottom); unchanged for any other count of values.
+PixelRect with_frame(const PixelRect& window, std::span<const long> extents);
+
 // The intersection of two rectangles; empty (zero size) when they do not meet.
 PixelRect intersect(const PixelRect& a, const PixelRect& b);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -26,9 +27,17 @@ namespace {
 // display's name or a panel under a quiet window manager can change unannounced.
 constexpr std::int64_t kScreensKeepUs = 5'000'000;
 
+// The root window's properties that change the screens: the work area, and the client list,
+// since a panel that comes or goes takes its reservation along; a desktop switch may move panels.
+constexpr std::array<const char*, 3> kScreenAtoms{"_NET_WORKAREA", "_NET_CLIENT_LIST",
+                                                  "_NET_CURRENT_DESKTOP"};
+
 // How often the pointer is asked for while the tick reads it: each answer wakes the program up,
 // which costs about as much as drawing a frame.
 constexpr std::int64_t kPointerEveryUs = 100'000;
+
+// How long a reading of the idle time is passed on instead of asking the server again.
+constexpr std::int64_t kIdleReuseUs = 5'000;
 
 // Room for every picture of one bear size at 1080p several times over; a 4K screen's pictures
 // are four times as big, and the most common of them still fit.
@@ -70,6 +79,9 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition)
             kKeptBudget),
       window_list_(x_) {
   if (!settings_.problem().empty()) note(settings_.problem());
+  // Interned once: each root property change is checked against them.
+  XInternAtoms(x_, const_cast<char**>(kScreenAtoms.data()), static_cast<int>(kScreenAtoms.size()),
+               False, screen_atoms_.data());
   images_.send_to(x_, DefaultScreen(x_));
   monitors_handler_ = g_signal_connect(gdk_display_get_default_screen(display), "monitors-changed",
                                        G_CALLBACK(on_monitors_changed), this);
@@ -106,16 +118,11 @@ GdkFilterReturn X11Platform::on_root_event(GdkXEvent* native, GdkEvent*, gpointe
   switch (event->type) {
     case PropertyNotify: {
       const Atom changed = event->xproperty.atom;
-      Display* x = platform->x_;
-      if (changed == atom(x, "_NET_WORKAREA") || changed == atom(x, "_NET_CLIENT_LIST") ||
-          changed == atom(x, "_NET_CURRENT_DESKTOP")) {
+      const auto& screens = platform->screen_atoms_;
+      if (std::find(screens.begin(), screens.end(), changed) != screens.end()) {
         platform->read_us_ = -1;
       }
-      if (changed == atom(x, "_NET_CLIENT_LIST") ||
-          changed == atom(x, "_NET_CLIENT_LIST_STACKING") ||
-          changed == atom(x, "_NET_CURRENT_DESKTOP")) {
-        platform->window_list_.changed();
-      }
+      if (platform->window_list_.root_changes(changed)) platform->window_list_.changed();
       break;
     }
     // Override-redirect windows (the overlays among them) are never listed.
@@ -234,6 +241,7 @@ bool X11Platform::screen_locked() { return lock_.locked(buses_); }
 void X11Platform::warp_pointer(shell::Point window_server) {
   const shell::Point p = root_from_window_server(origin(), window_server);
   const auto idle = idle_ms();
+  idle_.asked_us = -1;  // the server counts the warp as input
   xcb_connection_t* c = XGetXCBConnection(x_);
   if (pointer_query_) xcb_discard_reply(c, *pointer_query_);  // it may predate the warp
   {
@@ -269,8 +277,14 @@ std::optional<std::uint64_t> X11Platform::idle_ms() {
 
 double X11Platform::seconds_since(shell::EventSource, shell::EventType type) {
   if (type == shell::EventType::AnyInput) {
-    const auto idle = idle_ms();
-    return idle ? static_cast<double>(*idle) / 1000 : std::numeric_limits<double>::quiet_NaN();
+    // The shell asks each event source in turn, and the X server has one answer for both: a
+    // reading a moment old is passed on, aged by that moment, instead of asking again.
+    const std::int64_t now = g_get_monotonic_time();
+    if (idle_.asked_us < 0 || now < idle_.asked_us || now - idle_.asked_us > kIdleReuseUs) {
+      idle_ = {idle_ms(), now};
+    }
+    if (!idle_.ms) return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(*idle_.ms) / 1000 + static_cast<double>(now - idle_.asked_us) / 1e6;
   }
   if (!input_.watching()) return std::numeric_limits<double>::quiet_NaN();
   return static_cast<double>(g_get_monotonic_time() - input_.last(type)) / 1e6;

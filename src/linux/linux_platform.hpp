@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -149,11 +150,16 @@ class X11Platform final : public shell::Platform {
   std::vector<Monitor> monitors_;
   std::vector<shell::ScreenInfo> screens_;
   Origin origin_;
-  std::int64_t read_us_ = -1;  // when they were read; -1: read them again
+  std::int64_t read_us_ = -1;            // when they were read; -1: read them again
+  std::array<XAtom, 3> screen_atoms_{};  // the root properties that change the screens
   gulong monitors_handler_ = 0;
   std::set<std::string> noted_;
   std::set<void*> timers_;    // the timers still pending, dropped with the platform
   std::optional<Warp> warp_;  // the last time this program moved the pointer
+  struct IdleReading {
+    std::optional<std::uint64_t> ms;
+    std::int64_t asked_us = -1;  // monotonic; -1: never asked
+  } idle_;                       // the last idle time asked of the server
   // The pointer query sent last, when, and the last position a query gave (root pixels).
   std::optional<unsigned int> pointer_query_;
   std::int64_t pointer_asked_us_ = 0;

@@ -56,15 +56,8 @@ std::optional<PixelRect> frame_of(Display* display, Window root, Window window) 
   int x = 0, y = 0;
   Window child = None;
   if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child)) return std::nullopt;
-  PixelRect frame{x, y, attributes.width, attributes.height};
-  const std::vector<long> extents =
-      longs(display, window, atom(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL);
-  if (extents.size() == 4) {
-    const auto left = static_cast<int>(extents[0]), right = static_cast<int>(extents[1]);
-    const auto top = static_cast<int>(extents[2]), bottom = static_cast<int>(extents[3]);
-    frame = {x - left, y - top, frame.width + left + right, frame.height + top + bottom};
-  }
-  return frame;
+  return with_frame({x, y, attributes.width, attributes.height},
+                    longs(display, window, atom(display, "_NET_FRAME_EXTENTS"), XA_CARDINAL));
 }
 
 }  // namespace
@@ -112,6 +105,7 @@ constexpr std::int64_t kTrustUs = 5'000'000;
 
 // The atoms a reading uses, in the order of their names.
 enum Name : std::size_t {
+  kClientList,
   kClientListStacking,
   kCurrentDesktop,
   kState,
@@ -126,7 +120,8 @@ enum Name : std::size_t {
   kAbove,
   kNames
 };
-constexpr const char* kAtomNames[kNames] = {"_NET_CLIENT_LIST_STACKING",
+constexpr const char* kAtomNames[kNames] = {"_NET_CLIENT_LIST",
+                                            "_NET_CLIENT_LIST_STACKING",
                                             "_NET_CURRENT_DESKTOP",
                                             "_NET_WM_STATE",
                                             "_NET_WM_WINDOW_TYPE",
@@ -206,6 +201,11 @@ std::vector<shell::WindowEntry> WindowList::read(Window root, const Origin& orig
   return entries_;
 }
 
+bool WindowList::root_changes(Atom property) const {
+  return property == atoms_[kClientList] || property == atoms_[kClientListStacking] ||
+         property == atoms_[kCurrentDesktop];
+}
+
 bool WindowList::changes(Window window, Atom property) const {
   const bool watched_property = property == atoms_[kState] || property == atoms_[kType] ||
                                 property == atoms_[kDesktop] || property == atoms_[kFrameExtents] ||
@@ -267,13 +267,8 @@ std::vector<shell::WindowEntry> WindowList::ask_server(Window root, const Origin
       continue;
     }
     // The frame, decorations included, in root pixels.
-    PixelRect frame{corner->dst_x, corner->dst_y, geometry->width, geometry->height};
-    if (extents.size() == 4) {
-      const auto left = static_cast<int>(extents[0]), right = static_cast<int>(extents[1]);
-      const auto top = static_cast<int>(extents[2]), bottom = static_cast<int>(extents[3]);
-      frame = {frame.x - left, frame.y - top, frame.width + left + right,
-               frame.height + top + bottom};
-    }
+    const PixelRect frame =
+        with_frame({corner->dst_x, corner->dst_y, geometry->width, geometry->height}, extents);
     std::optional<std::int32_t> owner;
     if (pid && *pid > 0) {
       owner = static_cast<std::int32_t>(*pid);

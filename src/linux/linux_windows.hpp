@@ -46,6 +46,9 @@ class WindowList {
 
   // The next reading asks the server again.
   void changed() { fresh_ = false; }
+  // Whether a change of the root window's `property` changes the list: the lists of windows and
+  // the current desktop.
+  bool root_changes(XAtom property) const;
   // Whether a change of `property` on the window `window` changes the list: the windows listed are
   // watched for changes of their state, desktop, type, frame and opacity.
   bool changes(XWindow window, XAtom property) const;

@@ -66,6 +66,15 @@ TEST(Geometry, EachMonitorLosesOnlyThePanelsThatOverlapIt) {
             (PixelRect{1280, 0, 1860, 1080}));
 }
 
+TEST(Geometry, AWindowsFrameAddsItsDecorationsOnEachSide) {
+  const PixelRect window{100, 50, 400, 300};
+  // Left 2, right 3, a 24-pixel title bar on top, 5 below.
+  EXPECT_EQ(with_frame(window, std::array<long, 4>{2, 3, 24, 5}), (PixelRect{98, 26, 405, 329}));
+  // Anything but four values is not a frame: the window stands as it is.
+  EXPECT_EQ(with_frame(window, std::array<long, 2>{2, 3}), window);
+  EXPECT_EQ(with_frame(window, {}), window);
+}
+
 TEST(Geometry, StrutsComeFromEitherPropertyAndTheWorkAreaIsTheFallback) {
   const std::array<long, 4> old_style{0, 0, 0, 40};
   const auto strut = strut_from(old_style, 1920, 1080);
