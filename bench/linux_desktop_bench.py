@@ -11,7 +11,12 @@ first half minute out and again after three minutes.
 
 Targets: no bear at most 0.2 % of a core; one bear at most 2 % of a core and 80 MiB. The X
 server's and the compositor's CPU over the same time are shown beside, for what the drawing
-costs them."""
+costs them.
+
+A half minute's cost depends on the shows the bears happen to play, so each scene is measured
+--repeat times (three by default) and the mean is held against the target, with the spread
+beside it. The first line is a bare GTK program drawing a square 60 times a second on the same
+desktop (the helper's "ticker"): what any program animating at that rate costs here."""
 
 import argparse
 import os
@@ -30,6 +35,7 @@ TICKS = os.sysconf("SC_CLK_TCK")
 # (None: the --settle option), and the pictures kept from earlier runs: "none", or "filled" by
 # one earlier run of --fill seconds.
 SCENES = [
+    ("bare 60 fps (ticker)", None, None, None, None, "any"),
     ("no bear", ["--idle", "3600"], 0.2, None, None, "none"),
     ("one bear, first run", ["--now"], None, 80, None, "none"),
     ("one bear", ["--now"], 2.0, 80, None, "filled"),
@@ -54,7 +60,11 @@ def memory_kib(pid, key):
 
 
 def measure(d, args, seconds, settle):
-    app = d.app("--screen", "screen", *args)
+    """One run of the program with `args` (or of the helper's ticker, for None)."""
+    if args is None:
+        app = d.spawn("ticker", [d.helper, "ticker"])
+    else:
+        app = d.app("--screen", "screen", *args)
     time.sleep(settle)
     others = {name: p.pid for name, p in d.processes if name in ("x", "picom")}
     start = time.monotonic()
@@ -81,12 +91,14 @@ def main():
                         help="seconds each scene runs before it is measured")
     parser.add_argument("--fill", type=float, default=600,
                         help="seconds of the earlier run whose kept pictures the later scenes use")
+    parser.add_argument("--repeat", type=int, default=3,
+                        help="runs of each scene; the mean is held against the target")
     parser.add_argument("--only", choices=[name for name, *_ in SCENES],
                         help="measure this scene alone")
     args = parser.parse_args()
     failed = False
-    print(f"{'scene':<22} {'CPU % of a core':>16} {'RSS MiB':>8} {'peak MiB':>9} "
-          f"{'Xvfb %':>7} {'picom %':>8}  target")
+    print(f"{'scene':<22} {'CPU % of a core':>16} {'(least-most)':>13} {'RSS MiB':>8} "
+          f"{'peak MiB':>9} {'Xvfb %':>7} {'picom %':>8}  target")
     with Desktop(os.path.abspath(args.program), os.path.abspath(args.helper)) as d:
         kept = os.path.join(d.env["XDG_CACHE_HOME"], "borv-awake")
         # A first run fills the font caches a desktop session already has.
@@ -97,17 +109,26 @@ def main():
         for name, extra, cpu_target, rss_target, settle, pictures in SCENES:
             if args.only and name != args.only:
                 continue
-            if pictures == "none":
-                shutil.rmtree(kept, ignore_errors=True)
-                filled = False
-            elif not filled:
-                shutil.rmtree(kept, ignore_errors=True)
-                print(f"(keeping pictures: one bear for {args.fill:.0f} s)", flush=True)
-                earlier = d.app("--screen", "screen", "--now")
-                time.sleep(args.fill)
-                d.end(earlier)
-                filled = True
-            r = measure(d, extra, args.seconds, args.settle if settle is None else settle)
+            runs = []
+            for _ in range(max(1, args.repeat)):
+                if pictures == "none":
+                    shutil.rmtree(kept, ignore_errors=True)
+                    filled = False
+                elif pictures == "filled" and not filled:
+                    shutil.rmtree(kept, ignore_errors=True)
+                    print(f"(keeping pictures: one bear for {args.fill:.0f} s)", flush=True)
+                    earlier = d.app("--screen", "screen", "--now")
+                    time.sleep(args.fill)
+                    d.end(earlier)
+                    filled = True
+                runs.append(measure(d, extra, args.seconds,
+                                    args.settle if settle is None else settle))
+            r = {key: sum(run[key] for run in runs) / len(runs) for key in runs[0]}
+            least = min(run["cpu"] for run in runs)
+            most = max(run["cpu"] for run in runs)
+            # Memory is held against its target at its worst.
+            r["rss"] = max(run["rss"] for run in runs)
+            r["peak"] = max(run["peak"] for run in runs)
             verdict = []
             if cpu_target is not None:
                 ok = r["cpu"] <= cpu_target
@@ -117,7 +138,8 @@ def main():
                 ok = r["rss"] <= rss_target
                 failed |= not ok
                 verdict.append(f"RSS <= {rss_target} MiB {'met' if ok else 'MISSED'}")
-            print(f"{name:<22} {r['cpu']:>16.2f} {r['rss']:>8.1f} {r['peak']:>9.1f} "
+            spread = f"({least:.2f}-{most:.2f})" if len(runs) > 1 else ""
+            print(f"{name:<22} {r['cpu']:>16.2f} {spread:>13} {r['rss']:>8.1f} {r['peak']:>9.1f} "
                   f"{r.get('x', 0):>7.2f} {r.get('picom', 0):>8.2f}  {', '.join(verdict)}",
                   flush=True)
     return 1 if failed else 0

@@ -8,6 +8,7 @@
 //   x11_helper compositor              (exit status 0 when a compositor runs)
 //   x11_helper shot FILE [WxH+X+Y]      (the screen, or part of it, as a binary PPM)
 //   x11_helper background RRGGBB        (the desktop's background, as compositors read it)
+//   x11_helper ticker                   (a bare GTK program drawing 60 frames a second)
 //
 // A window or dock prints "ready WINDOW-ID" once it is shown, then "click BUTTON X Y" (root
 // pixels) for every button press, and lives until it is killed.
@@ -17,6 +18,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/Xrender.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -236,6 +240,50 @@ int background(Display* d, int argc, char** argv) {
   return 0;
 }
 
+// What 60 frames a second cost any GTK program on this desktop, for the benchmark to show beside
+// the application's own cost: a timer on GTK's main loop, armed afresh for each frame, that moves
+// a small square across a transparent overlay, one fill request and one flush per frame.
+struct Ticker {
+  Display* x = nullptr;
+  Picture picture = 0;
+  int frame = 0;
+};
+
+gboolean tick(gpointer data) {
+  auto* t = static_cast<Ticker*>(data);
+  const int at = 100 + 2 * (t->frame++ % 600);
+  const XRenderColor clear{0, 0, 0, 0}, brown{0x6000, 0x4000, 0x2000, 0xFFFF};
+  XRenderFillRectangle(t->x, PictOpSrc, t->picture, &clear, at - 2, 100, 2, 300);
+  XRenderFillRectangle(t->x, PictOpSrc, t->picture, &brown, at, 100, 300, 300);
+  XFlush(t->x);
+  g_timeout_add(16, tick, data);
+  return G_SOURCE_REMOVE;
+}
+
+int ticker() {
+  if (!gtk_init_check(nullptr, nullptr)) return 1;
+  Ticker t;
+  t.x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  const int screen = DefaultScreen(t.x);
+  XVisualInfo info{};
+  if (!XMatchVisualInfo(t.x, screen, 32, TrueColor, &info)) return 1;
+  const Window root = RootWindow(t.x, screen);
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.colormap = XCreateColormap(t.x, root, info.visual, AllocNone);
+  const Window w =
+      XCreateWindow(t.x, root, 0, 0, static_cast<unsigned>(DisplayWidth(t.x, screen)),
+                    static_cast<unsigned>(DisplayHeight(t.x, screen)), 0, 32, InputOutput,
+                    info.visual, CWOverrideRedirect | CWColormap | CWBorderPixel | CWBackPixel, &a);
+  XMapWindow(t.x, w);
+  t.picture = XRenderCreatePicture(t.x, w, XRenderFindVisualFormat(t.x, info.visual), 0, nullptr);
+  std::printf("ready %lu\n", w);
+  std::fflush(stdout);
+  g_timeout_add(16, tick, &t);
+  gtk_main();
+  return 0;
+}
+
 int run(Display* d, int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
   if (what == "window") return window(d, argc, argv);
@@ -243,10 +291,12 @@ int run(Display* d, int argc, char** argv) {
   if (what == "edid") return edid(d, argc, argv);
   if (what == "shot") return shot(d, argc, argv);
   if (what == "background") return background(d, argc, argv);
+  if (what == "ticker") return ticker();
   if (what == "compositor") {
     return XGetSelectionOwner(d, XInternAtom(d, "_NET_WM_CM_S0", False)) != None ? 0 : 1;
   }
-  std::fprintf(stderr, "usage: x11_helper window|dock|edid|compositor|shot|background ...\n");
+  std::fprintf(stderr,
+               "usage: x11_helper window|dock|edid|compositor|shot|background|ticker ...\n");
   return 2;
 }
 
