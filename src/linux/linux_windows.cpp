@@ -103,7 +103,7 @@ std::optional<long> first_item(xcb_connection_t* c, xcb_get_property_cookie_t co
 // How long a reading is trusted when the desktop has announced no change.
 constexpr std::int64_t kTrustUs = 5'000'000;
 
-// The atoms a reading uses, in the order of their names.
+// The atoms of the list and of its readings, in the order of their names.
 enum Name : std::size_t {
   kClientList,
   kClientListStacking,
