@@ -242,7 +242,7 @@ int background(Display* d, int argc, char** argv) {
 
 // What 60 frames a second cost any GTK program on this desktop, for the benchmark to show beside
 // the application's own cost: a timer on GTK's main loop, armed afresh for each frame, that moves
-// a small square across a transparent overlay, one fill request and one flush per frame.
+// a 300-pixel square across a transparent overlay: two fill requests and one flush a frame.
 struct Ticker {
   Display* x = nullptr;
   Picture picture = 0;
