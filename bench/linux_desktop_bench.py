@@ -4,7 +4,8 @@
 The program keeps every picture it draws in the user's cache folder for its later runs. One bear
 is measured in the first run ever, when most pictures of its shows are drawn for the first time;
 then as on every later day: after one run of ten minutes (--fill) has kept the pictures, in its
-first half minute out and again after three minutes.
+first half minute out and again after three minutes. The ten-minute run is itself a first run, and
+its cost minute by minute shows how soon the drawing dies down.
 
     dbus-run-session -- /usr/bin/python3 bench/linux_desktop_bench.py \\
         --program build/src/main/borv-awake --helper build/tests/linux/borv_x11_helper
@@ -82,6 +83,19 @@ def measure(d, args, seconds, settle):
             **{name: 100 * v / elapsed for name, v in used_others.items()}}
 
 
+def fill(app, seconds):
+    """Lets `app` run for `seconds`, a first run that keeps its pictures; gives its CPU use in
+    each whole minute, which shows how soon the drawing of new pictures dies down."""
+    minutes = []
+    start = time.monotonic()
+    for _ in range(int(seconds // 60)):
+        before, began = cpu_seconds(app.pid), time.monotonic()
+        time.sleep(60)
+        minutes.append(100 * (cpu_seconds(app.pid) - before) / (time.monotonic() - began))
+    time.sleep(max(0.0, seconds - (time.monotonic() - start)))
+    return minutes
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -118,8 +132,11 @@ def main():
                     shutil.rmtree(kept, ignore_errors=True)
                     print(f"(keeping pictures: one bear for {args.fill:.0f} s)", flush=True)
                     earlier = d.app("--screen", "screen", "--now")
-                    time.sleep(args.fill)
+                    minutes = fill(earlier, args.fill)
                     d.end(earlier)
+                    if minutes:
+                        print("(that first run, CPU % of a core minute by minute: "
+                              f"{' '.join(f'{m:.2f}' for m in minutes)})", flush=True)
                     filled = True
                 runs.append(measure(d, extra, args.seconds,
                                     args.settle if settle is None else settle))
