@@ -359,7 +359,11 @@ std::vector<shell::AssertionEntry> X11Platform::power_assertions() {
 bool X11Platform::idle_reset_by_program(std::int64_t now_us) {
   // The pointer's moves come as no raw event: a new position since the last look is the user's.
   pointer();
-  if (pointer_x_ != moved_x_ || pointer_y_ != moved_y_) {
+  if (moved_us_ == 0) {  // the first look
+    moved_x_ = pointer_x_;
+    moved_y_ = pointer_y_;
+    moved_us_ = start_us_;
+  } else if (pointer_x_ != moved_x_ || pointer_y_ != moved_y_) {
     moved_x_ = pointer_x_;
     moved_y_ = pointer_y_;
     moved_us_ = now_us;
@@ -367,7 +371,7 @@ bool X11Platform::idle_reset_by_program(std::int64_t now_us) {
   const auto idle = idle_ms();
   if (!idle) return false;
   const std::int64_t user = std::max(input_.last(shell::EventType::AnyInput), moved_us_);
-  return resets_.note(now_us, *idle, user);
+  return resets_.note(now_us, *idle, user > start_us_ ? std::optional(user) : std::nullopt);
 }
 
 void X11Platform::await_answers(double seconds) {
