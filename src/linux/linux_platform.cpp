@@ -345,6 +345,8 @@ std::vector<shell::AssertionEntry> X11Platform::power_assertions() {
     const std::vector<Keeper>& listed = manager->keepers(session, now);
     keepers.insert(keepers.end(), listed.begin(), listed.end());
   }
+  const std::vector<Keeper>& asked = inhibit_service_.keepers(session, now);
+  keepers.insert(keepers.end(), asked.begin(), asked.end());
   if (power_management_.value(session, now).value_or(false)) {
     keepers.push_back({.name = "org.freedesktop.PowerManagement"});
   }

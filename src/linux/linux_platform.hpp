@@ -18,6 +18,7 @@
 #include "keep/kept_files.hpp"
 #include "linux/linux_bus.hpp"
 #include "linux/linux_geometry.hpp"
+#include "linux/linux_inhibit.hpp"
 #include "linux/linux_input.hpp"
 #include "linux/linux_keepers.hpp"
 #include "linux/linux_lock.hpp"
@@ -156,6 +157,7 @@ class X11Platform final : public shell::Platform {
   InhibitorWatch inhibitors_;
   std::vector<std::unique_ptr<SessionManagerWatch>> managers_;
   BusFlag power_management_;
+  InhibitService inhibit_service_;
   IdleResets resets_;
   int moved_x_ = 0, moved_y_ = 0;        // where the pointer was last seen (root pixels)
   std::int64_t moved_us_ = 0;            // when it was last seen to move; monotonic

@@ -431,8 +431,9 @@ def case_locker(d):
 
 def case_sessions(d):
     """Session services as desktops run them, mocked: logind for a program started outside its
-    session, malformed signals, a slow screen saver, a GNOME session manager and a
-    PowerManagement service holding an inhibitor."""
+    session, malformed signals, a slow screen saver, a browser asking the screen saver service
+    the program serves, a GNOME session manager and a PowerManagement service holding an
+    inhibitor."""
     base = d.still()
     # Started as a systemd user service is: no XDG_SESSION_ID; logind finds the session by pid.
     d.logind_mock().AddMethod("org.freedesktop.login1.Manager", "GetSessionByPID", "u", "o",
@@ -461,6 +462,21 @@ def case_sessions(d):
     check(calls <= 4, f"the slow screen saver was asked {calls} times in about ten seconds")
     check(d.end(app) == 0, "the program did not end with status 0")
     d.set_locked(False)
+
+    # A browser on a bare window manager asks org.freedesktop.ScreenSaver, which nobody serves
+    # there but the program: heard with the browser's pid, its video keeps the Saver home.
+    d.write_settings("[borv-awake]\nidleBears=true\n")
+    app = d.app("--idle", "5", edition="saver")
+    wait_until("the program serving org.freedesktop.ScreenSaver",
+               lambda: dbus.SessionBus().name_has_owner("org.freedesktop.ScreenSaver"), 10)
+    browser, _ = d.window("Browser", "1920x1080+0+0", "fullscreen", "inhibit")
+    end = time.monotonic() + 10
+    while time.monotonic() < end:
+        check(not overlays_shown(d), "a bear came out over the browser's video")
+        time.sleep(0.3)
+    d.end(browser)
+    wait_until("a bear once the browser's video ended", lambda: overlays_shown(d), 15)
+    check(d.end(app) == 0, "the program did not end with status 0")
 
     # Sources that name a window, or nobody: judged by the full-screen window.
     player, log = d.window("Player", "1920x1080+0+0", "fullscreen")
