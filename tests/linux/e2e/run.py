@@ -509,6 +509,47 @@ def case_sessions(d):
     check(not video(), "a video is seen with no full-screen window")
 
 
+def case_panel(d):
+    """A real panel, Xfce's, as the tray host: each edition's icon shows in it, different from
+    the other's, and its menu quits the program."""
+    d.spawn("xfce4-panel", ["xfce4-panel", "--disable-wm-check"])
+    bus = dbus.SessionBus()
+    wait_until("the panel's tray", lambda: bus.name_has_owner("org.kde.StatusNotifierWatcher"), 20)
+    watcher = dbus.Interface(bus.get_object("org.kde.StatusNotifierWatcher",
+                                            "/StatusNotifierWatcher"),
+                             "org.freedesktop.DBus.Properties")
+    top = (0, 0, 1920, 60)
+    base = d.still()
+    icons = []
+    for edition in ("awake", "saver"):
+        app = d.app("--screen", "screen", edition=edition)
+        _, menu = find_item(d, app.pid)
+        wait_until("the item registered with the panel", lambda: any(
+            f"borv_{edition}" in str(i) for i in watcher.Get("org.kde.StatusNotifierWatcher",
+                                                              "RegisteredStatusNotifierItems")),
+                   10)
+        shot, box, count = wait_until("the icon in the panel", lambda: bear(d, base, top, 100), 10)
+        print(f"{edition}: the icon changed {count} pixels of the panel in {box}")
+        x0, y0, x1, y1 = box
+        icons.append([shot.pixel(x, y) for y in range(y0, y1) for x in range(x0, x1)])
+        d.keep_png(shot, f"panel-{edition}.png")
+        title = "Quit BORV Awake" if edition == "awake" else "Quit BORV Saver"
+        wait_until("the menu", lambda: title in menu_items(menu), 10)
+        try:
+            choose(menu, title)
+        except dbus.DBusException:
+            pass  # the program may end before it answers the click
+        wait_until("the program ending after \"Quit\"", lambda: app.poll() is not None, 5)
+        check(app.returncode == 0, f"\"Quit\" ended the program with status {app.returncode}")
+        # (The panel's clock may have turned meanwhile: the registration is asked, not pixels.)
+        wait_until("the item gone from the panel", lambda: not any(
+            f"borv_{edition}" in str(i) for i in watcher.Get("org.kde.StatusNotifierWatcher",
+                                                              "RegisteredStatusNotifierItems")),
+                   10)
+        base = d.still()
+    check(icons[0] != icons[1], "the two editions show the same icon")
+
+
 # The Saver's "Displays" item for Xvfb's one screen.
 SCREEN = "1. screen (1920 \u00d7 1080)"
 
@@ -641,6 +682,7 @@ CASES = {
     "locker": (case_locker, {}),
     "sessions": (case_sessions, {}),
     "editions": (case_editions, {}),
+    "panel": (case_panel, {}),
     "monitors": (case_monitors, {"xorg": True, "layout": [
         ["xrandr", "--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0", "--primary"],
         ["xrandr", "--addmode", "DUMMY1", "1280x720"],
