@@ -23,6 +23,11 @@ constexpr const char* kInterfaceXml =
 // the name is free again.
 constexpr std::int64_t kLookEveryUs = 5'000'000;
 
+// How long after the program starts the name is first asked for. A program started at login
+// starts beside the desktop's own services, and some of them give up when they find their name
+// taken rather than wait for it.
+constexpr std::int64_t kFirstLookUs = 20'000'000;
+
 }  // namespace
 
 InhibitService::~InhibitService() { stop(); }
@@ -51,6 +56,7 @@ const std::vector<Keeper>& InhibitService::keepers(GDBusConnection* session,
 
 void InhibitService::start(GDBusConnection* session) {
   connection_ = G_DBUS_CONNECTION(g_object_ref(session));
+  next_try_us_ = g_get_monotonic_time() + kFirstLookUs;
   calls_ = g_cancellable_new();
   GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterfaceXml, nullptr);
   static const GDBusInterfaceVTable kVTable{on_method, nullptr, nullptr, {}};

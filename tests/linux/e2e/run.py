@@ -464,11 +464,12 @@ def case_sessions(d):
     d.set_locked(False)
 
     # A browser on a bare window manager asks org.freedesktop.ScreenSaver, which nobody serves
-    # there but the program: heard with the browser's pid, its video keeps the Saver home.
+    # there but the program (from twenty seconds after it starts, when the desktop's own services
+    # have had their chance): heard with the browser's pid, its video keeps the Saver home.
     d.write_settings("[borv-awake]\nidleBears=true\n")
     app = d.app("--idle", "5", edition="saver")
     wait_until("the program serving org.freedesktop.ScreenSaver",
-               lambda: dbus.SessionBus().name_has_owner("org.freedesktop.ScreenSaver"), 10)
+               lambda: dbus.SessionBus().name_has_owner("org.freedesktop.ScreenSaver"), 30)
     browser, _ = d.window("Browser", "1920x1080+0+0", "fullscreen", "inhibit")
     end = time.monotonic() + 10
     while time.monotonic() < end:
