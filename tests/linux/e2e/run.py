@@ -471,6 +471,8 @@ def case_sessions(d):
     wait_until("the program serving org.freedesktop.ScreenSaver",
                lambda: dbus.SessionBus().name_has_owner("org.freedesktop.ScreenSaver"), 30)
     browser, _ = d.window("Browser", "1920x1080+0+0", "fullscreen", "inhibit")
+    # The bears came out meanwhile: the video sends them home.
+    wait_until("the bears home for the browser's video", lambda: not overlays_shown(d), 5)
     end = time.monotonic() + 10
     while time.monotonic() < end:
         check(not overlays_shown(d), "a bear came out over the browser's video")
