@@ -73,7 +73,7 @@ std::string describe_secs(double seconds) {
   return std::to_string(secs) + " seconds";
 }
 
-std::vector<MenuItem> menu_model(Edition edition, double idle_seconds, bool updater) {
+std::vector<MenuItem> menu_model(Edition edition, double idle_seconds, MenuFeatures features) {
   const bool saver = edition == Edition::Saver;
   const std::string idle = describe_secs(idle_seconds);
   std::vector<MenuItem> menu;
@@ -93,8 +93,11 @@ std::vector<MenuItem> menu_model(Edition edition, double idle_seconds, bool upda
   menu.push_back(submenu(saver ? "Screen Saver Starts" : "Night Time Starts", night_items()));
   menu.push_back(separator());
   menu.push_back(item("Pause", MenuAction::TogglePause, 0, kPauseItem));
+  if (features.login_start) {
+    menu.push_back(item("Start at Login", MenuAction::ToggleLoginStart, 0, kLoginItem));
+  }
   menu.push_back(separator());
-  if (updater) menu.push_back(item("Check for Updates…", MenuAction::CheckForUpdates));
+  if (features.updater) menu.push_back(item("Check for Updates…", MenuAction::CheckForUpdates));
   menu.push_back(item(saver ? "Quit BORV Saver" : "Quit BORV Awake", MenuAction::Quit));
   return menu;
 }
@@ -102,7 +105,15 @@ std::vector<MenuItem> menu_model(Edition edition, double idle_seconds, bool upda
 void build_menu_bar(Platform& platform, Edition edition, double idle_seconds,
                     MenuActions& target) {
   platform.set_status_title(edition == Edition::Saver ? "🐻" : "🧸");
-  platform.set_menu(menu_model(edition, idle_seconds, platform.has_updater()), target);
+  const MenuFeatures features{.updater = platform.has_updater(),
+                              .login_start = platform.login_start_available()};
+  std::vector<MenuItem> menu = menu_model(edition, idle_seconds, features);
+  if (features.login_start) {
+    for (MenuItem& m : menu) {
+      if (m.id == kLoginItem) m.checked = platform.login_start();
+    }
+  }
+  platform.set_menu(menu, target);
 }
 
 void MenuTarget::choose(MenuAction action, std::int64_t tag, MenuItemId sender) {
@@ -132,10 +143,20 @@ void MenuTarget::choose(MenuAction action, std::int64_t tag, MenuItemId sender) 
       queue_.push_back(Pause{on});
       return;
     }
+    case MenuAction::ToggleLoginStart:
+      platform_.set_login_start(!platform_.login_start());
+      platform_.set_item_checked(sender, platform_.login_start());
+      return;
     case MenuAction::None:
     case MenuAction::CheckForUpdates:
     case MenuAction::Quit:
       return;  // the backend carries these out itself
+  }
+}
+
+void MenuTarget::menu_opening() {
+  if (platform_.login_start_available()) {
+    platform_.set_item_checked(kLoginItem, platform_.login_start());
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace shell {
@@ -26,7 +27,7 @@ std::vector<std::string> titles(const std::vector<MenuItem>& items) {
 }
 
 TEST(Menu, StandardEdition) {
-  const std::vector<MenuItem> menu = menu_model(Edition::Awake, 60, false);
+  const std::vector<MenuItem> menu = menu_model(Edition::Awake, 60, {});
   EXPECT_EQ(titles(menu),
             (std::vector<std::string>{
                 "Looking for the screen…",
@@ -60,7 +61,7 @@ TEST(Menu, StandardEdition) {
 }
 
 TEST(Menu, SaverEditionWithAnUpdater) {
-  const std::vector<MenuItem> menu = menu_model(Edition::Saver, 90, true);
+  const std::vector<MenuItem> menu = menu_model(Edition::Saver, 90, {.updater = true});
   EXPECT_EQ(titles(menu), (std::vector<std::string>{
                               "Displays", "Bears on Idle Displays After 90 seconds", "---",
                               "Send the Bear Now", "Show Me", "---", "Screen Saver Starts", "---",
@@ -70,6 +71,21 @@ TEST(Menu, SaverEditionWithAnUpdater) {
   EXPECT_EQ(menu[1].id, kIdleItem);
   EXPECT_EQ(menu[1].action, MenuAction::ToggleIdle);
   EXPECT_EQ(menu[10].action, MenuAction::CheckForUpdates);
+}
+
+TEST(Menu, StartAtLoginSitsBelowPauseInBothEditions) {
+  for (const Edition edition : {Edition::Awake, Edition::Saver}) {
+    const std::vector<MenuItem> menu =
+        menu_model(edition, 60, {.updater = true, .login_start = true});
+    const auto pause = std::find_if(menu.begin(), menu.end(),
+                                    [](const MenuItem& m) { return m.id == kPauseItem; });
+    ASSERT_NE(pause, menu.end());
+    ASSERT_NE(pause + 1, menu.end());
+    EXPECT_EQ(pause[1].title, "Start at Login");
+    EXPECT_EQ(pause[1].id, kLoginItem);
+    EXPECT_EQ(pause[1].action, MenuAction::ToggleLoginStart);
+    EXPECT_TRUE(pause[2].separator);
+  }
 }
 
 TEST(Menu, ExcludedDisplayKey) { EXPECT_EQ(excluded_display_key(69733378), "excludedDisplay.69733378"); }
