@@ -1,7 +1,12 @@
 #include "shell/menu.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "stage/show.hpp"
 
@@ -71,6 +76,41 @@ std::string describe_secs(double seconds) {
   if (secs == 60) return "1 minute";
   if (secs % 60 == 0) return std::to_string(secs / 60) + " minutes";
   return std::to_string(secs) + " seconds";
+}
+
+std::string shortest_decimal(double value) {
+  // fmt finds the shortest digits that read back exactly; only its choice between fixed and
+  // scientific notation differs, so the digits are laid out again both ways.
+  const std::string text = fmt::format("{}", value);
+  if (!std::isfinite(value)) return text;
+  const bool negative = text.front() == '-';
+  const std::string_view body = std::string_view(text).substr(negative ? 1 : 0);
+  const std::size_t e = body.find('e');
+  const std::string_view mantissa = body.substr(0, e);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  std::string digits(mantissa.substr(0, point));
+  if (point < mantissa.size()) digits += mantissa.substr(point + 1);
+  const std::size_t leading = std::min(digits.find_first_not_of('0'), digits.size());
+  if (leading == digits.size()) return text;  // zero, with its sign
+  // value = d.ddd × 10^exponent
+  int exponent = static_cast<int>(point) - 1 - static_cast<int>(leading);
+  if (e != std::string_view::npos) exponent += std::stoi(std::string(body.substr(e + 1)));
+  digits = digits.substr(leading, digits.find_last_not_of('0') + 1 - leading);
+  const int count = static_cast<int>(digits.size());
+
+  std::string fixed;
+  if (exponent < 0) {
+    fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else if (count <= exponent + 1) {
+    fixed = digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0');
+  } else {
+    fixed = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+            digits.substr(static_cast<std::size_t>(exponent) + 1);
+  }
+  std::string scientific = digits.substr(0, 1);
+  if (count > 1) scientific.append(".").append(digits, 1);
+  scientific += fmt::format("e{}{:02}", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return (negative ? "-" : "") + (scientific.size() < fixed.size() ? scientific : fixed);
 }
 
 std::vector<MenuItem> menu_model(Edition edition, double idle_seconds, MenuFeatures features) {

@@ -45,6 +45,10 @@ struct MenuFeatures {
   bool login_start = false;  // "Start at Login"
 };
 
+// A number in its shortest decimal form that reads back as the same double: fixed ("3840",
+// "1440.5") or scientific ("1e+05"), whichever is shorter, fixed on a tie.
+std::string shortest_decimal(double value);
+
 // The whole menu, as built before any check mark is set.
 std::vector<MenuItem> menu_model(Edition edition, double idle_seconds, MenuFeatures features);
 

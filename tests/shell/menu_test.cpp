@@ -20,6 +20,20 @@ TEST(Menu, DescribeSecs) {
   for (const auto& [seconds, words] : cases) EXPECT_EQ(describe_secs(seconds), words) << seconds;
 }
 
+TEST(Menu, ShortestDecimalReadsAsStdToCharsWould) {
+  // Expected texts as std::to_chars writes them, the shortest of fixed and scientific.
+  const std::vector<std::pair<double, std::string>> cases{
+      {0, "0"},           {-0.0, "-0"},       {1, "1"},
+      {1920, "1920"},     {1440.5, "1440.5"}, {0.1, "0.1"},
+      {0.001, "0.001"},   {0.0001, "1e-04"},  {1e-5, "1e-05"},
+      {0.0025, "0.0025"}, {10000, "10000"},   {100000, "1e+05"},
+      {100001, "100001"}, {3200000, "3200000"}, {1e15, "1e+15"},
+      {1.5e16, "1.5e+16"}, {123456789012345680.0, "123456789012345680"}, {1e300, "1e+300"},
+      {5e-324, "5e-324"}, {-3.25, "-3.25"},   {0.3, "0.3"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(shortest_decimal(value), text) << text;
+}
+
 std::vector<std::string> titles(const std::vector<MenuItem>& items) {
   std::vector<std::string> out;
   for (const MenuItem& m : items) out.push_back(m.separator ? "---" : m.title);
