@@ -39,15 +39,15 @@ bool Instance::claim(shell::Edition edition, std::string& problem) {
   bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!bus_) {
     g_clear_error(&error);
-    return claim_lock(edition, problem);
+    return claim_lock(edition, lock_folder(), problem);
   }
   GVariant* reply = g_dbus_connection_call_sync(
-      bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-      "RequestName", g_variant_new("(su)", instance_bus_name(edition), kDoNotQueue),
-      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+      bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      g_variant_new("(su)", instance_bus_name(edition), kDoNotQueue), G_VARIANT_TYPE("(u)"),
+      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
   if (!reply) {
-    problem = std::string("couldn't ask the session bus for ") + instance_bus_name(edition) +
-              ": " + error->message;
+    problem = std::string("couldn't ask the session bus for ") + instance_bus_name(edition) + ": " +
+              error->message;
     g_error_free(error);
     return true;
   }
@@ -57,11 +57,10 @@ bool Instance::claim(shell::Edition edition, std::string& problem) {
   return answer == kPrimaryOwner || answer == kAlreadyOwner;
 }
 
-bool Instance::claim_lock(shell::Edition edition, std::string& problem) {
-  const std::string folder = lock_folder();
-  const std::string path = folder + "/" +
-                           (edition == shell::Edition::Saver ? "borv-saver" : "borv-awake") +
-                           ".lock";
+bool Instance::claim_lock(shell::Edition edition, const std::string& folder,
+                          std::string& problem) {
+  const std::string path =
+      folder + "/" + (edition == shell::Edition::Saver ? "borv-saver" : "borv-awake") + ".lock";
   g_mkdir_with_parents(folder.c_str(), 0700);
   lock_fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lock_fd_ < 0) {

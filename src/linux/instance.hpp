@@ -25,9 +25,10 @@ class Instance {
   // neither the bus nor the lock could be asked (then `problem` says why: the program runs
   // rather than refuse on a guess).
   bool claim(shell::Edition edition, std::string& problem);
+  // The same with a lock on "borv-awake.lock" or "borv-saver.lock" in `folder`, made if need be.
+  bool claim_lock(shell::Edition edition, const std::string& folder, std::string& problem);
 
  private:
-  bool claim_lock(shell::Edition edition, std::string& problem);
 
   GDBusConnection* bus_ = nullptr;
   int lock_fd_ = -1;

@@ -58,7 +58,8 @@ bool MacPlatform::claim_instance() {
   // go of it when the process ends, however it ends, and two copies started at once cannot both
   // take it.
   NSString* identifier = [[NSBundle mainBundle] bundleIdentifier];
-  NSString* name = [(identifier != nil ? identifier : @"borv-awake") stringByAppendingString:@".lock"];
+  NSString* name =
+      [(identifier != nil ? identifier : @"borv-awake") stringByAppendingString:@".lock"];
   const std::string path = utf8([NSTemporaryDirectory() stringByAppendingPathComponent:name]);
   instance_lock_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (instance_lock_ < 0) return true;  // better two copies than none on a guess

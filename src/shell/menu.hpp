@@ -26,7 +26,7 @@ enum MenuIds : MenuItemId {
   kScreenItem = 1,  // "Looking for the screen…", later the watched screen or "Displays"
   kIdleItem,        // "Bears on Idle Displays After …" (Saver edition)
   kPauseItem,
-  kLoginItem,  // "Start at Login", where the desktop offers it
+  kLoginItem,   // "Start at Login", where the desktop offers it
   kNightItem5,  // the four Night Time choices, in menu order
   kNightItem10,
   kNightItem20,

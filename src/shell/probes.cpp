@@ -84,7 +84,8 @@ std::vector<DisplayAssertion> keeping_display_on(std::span<const AssertionEntry>
 std::vector<DisplayAssertion> keeping_display_on(Platform& platform) {
   std::vector<DisplayAssertion> kept = keeping_display_on(platform.power_assertions());
   // Whatever the system holds for this program (its own activity, say) is never someone's video.
-  std::erase_if(kept, [own = platform.own_pid()](const DisplayAssertion& a) { return a.pid == own; });
+  std::erase_if(kept,
+                [own = platform.own_pid()](const DisplayAssertion& a) { return a.pid == own; });
   return kept;
 }
 

@@ -40,8 +40,9 @@ TEST(Autostart, EntryText) {
   const std::string entry = autostart_entry(Edition::Saver, "/opt/my apps/borv-saver");
   EXPECT_NE(entry.find("Name=BORV Saver\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("Exec=\"/opt/my apps/borv-saver\"\n"), std::string::npos) << entry;
-  EXPECT_NE(autostart_entry(Edition::Awake, "/usr/bin/borv-awake").find("Exec=/usr/bin/borv-awake\n"),
-            std::string::npos);
+  EXPECT_NE(
+      autostart_entry(Edition::Awake, "/usr/bin/borv-awake").find("Exec=/usr/bin/borv-awake\n"),
+      std::string::npos);
   EXPECT_EQ(read_autostart_entry(entry).ours, true);
   EXPECT_EQ(read_autostart_entry(entry).starts, true);
 }
