@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "linux/linux_platform.hpp"
@@ -19,6 +21,19 @@ namespace {
   std::fprintf(stderr, "%s\n", what);
   std::fflush(stderr);
   std::abort();
+}
+
+// The absolute path the program was started by, keeping the name it was started under (the
+// Saver edition is a link to the same file): found on PATH when given as a bare name.
+std::string started_as(const char* program) {
+  if (!program || !*program) return "/proc/self/exe";
+  if (std::strchr(program, '/')) {
+    return std::filesystem::absolute(program).lexically_normal().string();
+  }
+  gchar* found = g_find_program_in_path(program);
+  std::string path = found ? found : "/proc/self/exe";
+  g_free(found);
+  return path;
 }
 
 }  // namespace
@@ -38,7 +53,8 @@ OpenedDesktop open_desktop(const char* program) {
   gchar* base = g_path_get_basename(program ? program : "");
   const Edition edition = std::string(base) == "borv-saver" ? Edition::Saver : Edition::Awake;
   g_free(base);
-  auto platform = std::make_unique<linux_desktop::X11Platform>(gdk_display_get_default(), edition);
+  auto platform = std::make_unique<linux_desktop::X11Platform>(gdk_display_get_default(), edition,
+                                                               started_as(program));
   platform->await_answers(1.0);
   return {std::move(platform), {}};
 }

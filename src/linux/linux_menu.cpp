@@ -11,7 +11,8 @@ namespace {
 
 // The actions whose items carry a check mark.
 constexpr std::array kCheckable{shell::MenuAction::NightAfter, shell::MenuAction::ToggleIdle,
-                                shell::MenuAction::ToggleDisplay, shell::MenuAction::TogglePause};
+                                shell::MenuAction::ToggleDisplay, shell::MenuAction::TogglePause,
+                                shell::MenuAction::ToggleLoginStart};
 
 AppIndicator* indicator(void* p) { return static_cast<AppIndicator*>(p); }
 
@@ -40,6 +41,10 @@ Tray::Tray(const std::string& id, const std::string& icon, const std::string& ic
 }
 
 Tray::~Tray() {
+  if (menu_root_) {
+    g_signal_handlers_disconnect_by_data(menu_root_, this);
+    g_object_unref(menu_root_);
+  }
   g_object_unref(indicator(indicator_));
   gtk_widget_destroy(menu_);
   g_object_unref(menu_);
@@ -56,8 +61,37 @@ void Tray::set_menu(const std::vector<shell::MenuItem>& items, shell::MenuAction
   forget(menu_);
   fill(menu_, items);
   // Handed over once it has items: a menu published empty keeps a placeholder item in panels.
-  if (!menu_shown_) app_indicator_set_menu(indicator(indicator_), GTK_MENU(menu_));
+  if (!menu_shown_) {
+    app_indicator_set_menu(indicator(indicator_), GTK_MENU(menu_));
+    watch_opening();
+  }
   menu_shown_ = true;
+}
+
+void Tray::watch_opening() {
+  g_signal_connect_swapped(menu_, "show", G_CALLBACK(+[](Tray* tray) { tray->opening(); }), this);
+  // The exported menu's root hears a panel's AboutToShow and its "opened" event; panels send one
+  // or the other.
+  GObject* server = nullptr;
+  g_object_get(indicator(indicator_), "dbus-menu-server", &server, nullptr);
+  if (!server) return;
+  g_object_get(server, "root-node", &menu_root_, nullptr);
+  g_object_unref(server);
+  if (!menu_root_) return;
+  g_signal_connect_swapped(menu_root_, "about-to-show", G_CALLBACK(+[](Tray* tray) -> gboolean {
+                             tray->opening();
+                             return FALSE;
+                           }),
+                           this);
+  g_signal_connect_swapped(menu_root_, "event::opened", G_CALLBACK(+[](Tray* tray) -> gboolean {
+                             tray->opening();
+                             return FALSE;
+                           }),
+                           this);
+}
+
+void Tray::opening() {
+  if (actions_) actions_->menu_opening();
 }
 
 GtkWidget* Tray::make_item(const shell::MenuItem& item) {

@@ -43,11 +43,16 @@ class Tray {
     shell::MenuItemId id;
   };
   static void on_activate(GtkMenuItem* item, gpointer choice);
+  // Tells the shell whenever the menu is about to open: a panel asks over D-Bus, the XEmbed
+  // fallback shows the GTK menu itself.
+  void watch_opening();
+  void opening();
   void fill(GtkWidget* menu, const std::vector<shell::MenuItem>& items);
   GtkWidget* make_item(const shell::MenuItem& item);
   void forget(GtkWidget* menu);
 
   void* indicator_ = nullptr;
+  GObject* menu_root_ = nullptr;  // the menu's root as exported on D-Bus, watched for opening
   GtkWidget* menu_ = nullptr;
   bool menu_shown_ = false;
   shell::MenuActions* actions_ = nullptr;

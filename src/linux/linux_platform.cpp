@@ -71,7 +71,7 @@ std::string icon_folder() {
 
 }  // namespace
 
-X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition)
+X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition, std::string program)
     : gdk_(display),
       x_(gdk_x11_display_get_xdisplay(display)),
       root_(DefaultRootWindow(x_)),
@@ -80,6 +80,8 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition)
       input_(DisplayString(x_), start_us_),
       settings_(settings_folder(edition),
                 edition == shell::Edition::Saver ? settings_folder(shell::Edition::Awake) : ""),
+      autostart_(autostart_folder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), edition,
+                 std::move(program)),
       kept_(std::filesystem::path(g_get_user_cache_dir()) / "borv-awake", "/proc/self/exe",
             kKeptBudget),
       lockers_(x_),
@@ -516,6 +518,19 @@ void X11Platform::run_loop() {
   g_source_remove(term);
   g_source_remove(interrupt);
   g_source_remove(hangup);
+}
+
+bool X11Platform::claim_instance() {
+  std::string problem;
+  const bool claimed = instance_.claim(edition_, problem);
+  if (!problem.empty()) note(problem);
+  return claimed;
+}
+
+void X11Platform::set_login_start(bool on) {
+  const std::string problem = autostart_.set(on);
+  // Each refusal is told, not only the first: it answers the user's own click.
+  if (!problem.empty()) log("borv-awake: " + problem);
 }
 
 void X11Platform::log(std::string_view line) {

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "keep/kept_files.hpp"
+#include "linux/autostart.hpp"
+#include "linux/instance.hpp"
 #include "linux/linux_bus.hpp"
 #include "linux/linux_geometry.hpp"
 #include "linux/linux_inhibit.hpp"
@@ -36,8 +38,9 @@ namespace linux_desktop {
 
 class X11Platform final : public shell::Platform {
  public:
-  // Runs on GTK's display, already opened; `edition` from the program's name.
-  X11Platform(GdkDisplay* display, shell::Edition edition);
+  // Runs on GTK's display, already opened; `edition` from the program's name, `program` the
+  // absolute path it was started by (what starts it at login).
+  X11Platform(GdkDisplay* display, shell::Edition edition, std::string program);
   ~X11Platform() override;
 
   // Asks the session's services everything the shell will ask about, and waits up to `seconds`
@@ -100,7 +103,11 @@ class X11Platform final : public shell::Platform {
   void set_submenu(shell::MenuItemId item, const std::vector<shell::MenuItem>& items) override;
 
   shell::Edition edition() override { return edition_; }
+  bool claim_instance() override;
   bool has_updater() override { return false; }
+  bool login_start_available() override { return autostart_.available(); }
+  bool login_start() override { return autostart_.on(); }
+  void set_login_start(bool on) override;
   void start_timer(double delay, std::function<void(double now)> fire) override;
   void run_loop() override;
   void log(std::string_view line) override;
@@ -150,6 +157,8 @@ class X11Platform final : public shell::Platform {
   std::int64_t start_us_;
   InputWatch input_;
   Settings settings_;
+  Autostart autostart_;
+  Instance instance_;
   keep::KeptFiles kept_;
   Buses buses_;
   LockWatch lock_;

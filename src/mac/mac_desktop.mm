@@ -1,8 +1,15 @@
-// The way in: the shared application as an accessory (no Dock icon, no main menu), the clock,
-// the one-shot timers, the run loop and the edition.
+// The way in: the shared application as an accessory (no Dock icon, no main menu), the one copy
+// per edition, the clock, the one-shot timers, the run loop, the log and the edition.
 
+#include <fcntl.h>
+#include <os/log.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "mac/mac_menu_target.h"
 #include "mac/mac_platform.h"
@@ -29,6 +36,7 @@ bool in_graphical_session() {
 MacPlatform::MacPlatform() = default;
 
 MacPlatform::~MacPlatform() {
+  if (instance_lock_ >= 0) close(instance_lock_);
   // The shell's receiver of menu actions may be gone before the menu is.
   if (menu_target_ != nil) route_menu_actions(menu_target_, nullptr);
   for (auto& entry : overlays_) {
@@ -43,6 +51,20 @@ shell::Edition MacPlatform::edition() {
   NSString* mine = [[NSBundle mainBundle] bundleIdentifier];
   return mine != nil && [mine isEqualToString:saver] ? shell::Edition::Saver
                                                      : shell::Edition::Awake;
+}
+
+bool MacPlatform::claim_instance() {
+  // A lock on a file named after the bundle, in the user's own temporary folder: the system lets
+  // go of it when the process ends, however it ends, and two copies started at once cannot both
+  // take it.
+  NSString* identifier = [[NSBundle mainBundle] bundleIdentifier];
+  NSString* name =
+      [(identifier != nil ? identifier : @"borv-awake") stringByAppendingString:@".lock"];
+  const std::string path = utf8([NSTemporaryDirectory() stringByAppendingPathComponent:name]);
+  instance_lock_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (instance_lock_ < 0) return true;  // better two copies than none on a guess
+  if (flock(instance_lock_, LOCK_EX | LOCK_NB) == 0) return true;
+  return errno != EWOULDBLOCK;
 }
 
 bool MacPlatform::has_updater() {
@@ -70,11 +92,26 @@ void MacPlatform::start_timer(double delay, std::function<void(double now)> fire
   [[NSRunLoop mainRunLoop] addTimer:timer forMode:NSRunLoopCommonModes];
 }
 
-void MacPlatform::run_loop() { [[NSApplication sharedApplication] run]; }
+void MacPlatform::run_loop() {
+  // A windowless accessory is a prime candidate for App Nap, which would stretch the idle wait
+  // and late bears and Night Time with it. One activity for the whole run keeps the timers on
+  // time, while the system and the displays still sleep when idle.
+  id<NSObject> activity = [[NSProcessInfo processInfo]
+      beginActivityWithOptions:NSActivityUserInitiatedAllowingIdleSystemSleep
+                        reason:@"Watching the screens for idle time"];
+  [[NSApplication sharedApplication] run];
+  [[NSProcessInfo processInfo] endActivity:activity];
+}
 
 void MacPlatform::log(std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fputc('\n', stderr);
+  // Started from Finder, standard error goes nowhere; the unified log keeps the lines (Console,
+  // or `log stream --process borv-awake`). A terminal still sees them.
+  const std::string text(line);
+  os_log(OS_LOG_DEFAULT, "%{public}s", text.c_str());
+  if (isatty(STDERR_FILENO)) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+  }
 }
 
 }  // namespace mac

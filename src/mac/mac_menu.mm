@@ -78,7 +78,10 @@ void MacPlatform::set_menu(const std::vector<shell::MenuItem>& items, shell::Men
   route_menu_actions(menu_target_, &actions);
   NSStatusItem* status = status_item();
   if ([status menu] != nil) forget_items([status menu]);
-  [status setMenu:build_menu(@"", items)];
+  NSMenu* menu = build_menu(@"", items);
+  // Items that mirror the system's state (the login item) are read again as the menu opens.
+  [menu setDelegate:menu_target_];
+  [status setMenu:menu];
 }
 
 void MacPlatform::set_item_title(shell::MenuItemId item_id, std::string_view title) {

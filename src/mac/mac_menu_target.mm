@@ -1,5 +1,6 @@
-// The menu target class, built at run time: six action methods that hand the chosen item's action,
-// tag and id to the shell, which queues the command.
+// The menu target class, built at run time: seven action methods that hand the chosen item's
+// action, tag and id to the shell, and the menu delegate's `menuWillOpen:`, which tells the shell
+// the menu is opening.
 
 #import <AppKit/AppKit.h>
 #include <objc/runtime.h>
@@ -48,13 +49,18 @@ void chosen(id self, SEL /*selector*/, id sender) {
   actions->choose(A, [item tag], item_id);
 }
 
+// The status menu's delegate method: the target also hears when the menu is about to open.
+void menu_will_open(id self, SEL /*selector*/, id /*menu*/) {
+  if (shell::MenuActions* actions = *route_slot(self)) actions->menu_opening();
+}
+
 template <MenuAction A>
 constexpr ActionRow target_row(const char* selector) {
   return {
       .action = A, .selector = selector, .receiver = Receiver::MenuTarget, .method = &chosen<A>};
 }
 
-constexpr std::array<ActionRow, 9> kActions{{
+constexpr std::array<ActionRow, 10> kActions{{
     {.action = MenuAction::None, .selector = nullptr, .receiver = Receiver::Nobody},
     target_row<MenuAction::Summon>("summon:"),
     target_row<MenuAction::Play>("play:"),
@@ -62,6 +68,7 @@ constexpr std::array<ActionRow, 9> kActions{{
     target_row<MenuAction::ToggleIdle>("toggleIdle:"),
     target_row<MenuAction::ToggleDisplay>("toggleDisplay:"),
     target_row<MenuAction::TogglePause>("togglePause:"),
+    target_row<MenuAction::ToggleLoginStart>("toggleLoginStart:"),
     {.action = MenuAction::CheckForUpdates,
      .selector = "checkForUpdates:",
      .receiver = Receiver::Updater},
@@ -91,6 +98,8 @@ Class register_target_class() {
     class_addMethod(target, sel_registerName(action.selector), reinterpret_cast<IMP>(action.method),
                     "v@:@");
   }
+  class_addMethod(target, sel_registerName("menuWillOpen:"), reinterpret_cast<IMP>(&menu_will_open),
+                  "v@:@");
   objc_registerClassPair(target);
   return target;
 }

@@ -83,7 +83,11 @@ class MacPlatform final : public shell::Platform {
   void set_submenu(shell::MenuItemId item, const std::vector<shell::MenuItem>& items) override;
 
   shell::Edition edition() override;
+  bool claim_instance() override;
   bool has_updater() override;
+  bool login_start_available() override;
+  bool login_start() override;
+  void set_login_start(bool on) override;
   void start_timer(double delay, std::function<void(double now)> fire) override;
   void run_loop() override;
   void log(std::string_view line) override;
@@ -127,6 +131,7 @@ class MacPlatform final : public shell::Platform {
   bool updater_looked_for_ = false;
   id updater_ = nil;  // the update controller, when the bundle carries the framework
   std::unique_ptr<keep::KeptFiles> kept_;
+  int instance_lock_ = -1;  // the open, locked file that makes this the edition's one copy
   bool kept_problem_told_ = false;
 };
 

@@ -48,6 +48,9 @@ bool MacPlatform::screen_locked() {
 
 void MacPlatform::warp_pointer(shell::Point window_server) {
   CGWarpMouseCursorPosition(CGPointMake(window_server.x, window_server.y));
+  // A warp holds back the mouse's own movements for a moment; joining them up again at once
+  // lets the first touch of the mouse move the pointer (and end Night Time) without a lag.
+  CGAssociateMouseAndMouseCursorPosition(true);
 }
 
 }  // namespace mac

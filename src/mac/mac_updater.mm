@@ -1,5 +1,6 @@
 // "Check for Updates…" comes from an update framework the build may put in the bundle; without it
-// (or without a feed address) the program simply has no update item.
+// (or without a feed address and the key that checks the updates) the program simply has no
+// update item.
 
 #include <objc/runtime.h>
 
@@ -18,6 +19,8 @@ namespace mac {
 id find_updater() {
   NSBundle* bundle = [NSBundle mainBundle];
   if ([bundle objectForInfoDictionaryKey:@"SUFeedURL"] == nil) return nil;
+  // Without the key the framework would refuse every update, with an alert at each start.
+  if ([bundle objectForInfoDictionaryKey:@"SUPublicEDKey"] == nil) return nil;
   NSString* frameworks = [bundle privateFrameworksPath];
   if (frameworks == nil) return nil;
   NSBundle* framework =

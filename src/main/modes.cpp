@@ -35,6 +35,11 @@ int application(const Options& options, const char* program) {
   const std::unique_ptr<shell::Platform> desktop =
       open_desktop(program, "the menu-bar application");
   if (!desktop) return 1;
+  // A login item and a start by hand must not give two sets of bears and two icons.
+  if (!desktop->claim_instance()) {
+    complain("already running");
+    return 0;
+  }
   // The displays' generators are seeded from here, the one place allowed to ask the system.
   std::random_device entropy;
   const std::uint64_t seed = (std::uint64_t{entropy()} << 32) | entropy();

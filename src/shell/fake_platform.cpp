@@ -66,6 +66,10 @@ bool FakePlatform::choose(std::string_view title) {
   return true;
 }
 
+void FakePlatform::open_menu() {
+  if (actions_) actions_->menu_opening();
+}
+
 const MenuItem* FakePlatform::item(MenuItemId id) const {
   return find_in(menu, [id](const MenuItem& i) { return i.id == id; });
 }
@@ -361,6 +365,21 @@ void FakePlatform::start_timer(double delay, std::function<void(double now)> fir
   if (!(delay >= 0) || !std::isfinite(delay)) problem("start_timer: a delay that is not finite");
   last_delay_ = delay;
   timers_.push_back({now_ + delay, timer_order_++, std::move(fire)});
+}
+
+bool FakePlatform::login_start() {
+  if (!desktop.login_start_available) problem("login_start: asked where it is not offered");
+  return desktop.login_start_available && desktop.login_start;
+}
+
+void FakePlatform::set_login_start(bool on) {
+  if (!desktop.login_start_available) problem("set_login_start: asked where it is not offered");
+  login_start_asks.push_back(on);
+  if (desktop.login_start_refused) {
+    log("borv-awake: the login start is the user's own");
+    return;
+  }
+  desktop.login_start = on;
 }
 
 void FakePlatform::run_loop() {

@@ -36,6 +36,12 @@ class FakePlatform : public Platform {
     std::vector<AssertionEntry> assertions;
     Edition edition = Edition::Awake;
     bool updater = false;
+    // Starting at login: whether the desktop offers it, whether it is on, and whether a change
+    // is refused (the user's own arrangement stands in the way).
+    bool login_start_available = false;
+    bool login_start = false;
+    bool login_start_refused = false;
+    bool other_copy = false;  // another copy of this edition is running
     // When the last event of each type came from each source, on the fake's clock; a type not
     // listed last came a second before the clock started.
     std::map<std::pair<EventSource, EventType>, double> event_at;
@@ -85,6 +91,7 @@ class FakePlatform : public Platform {
   std::vector<std::string> problems;
   std::string status_title;
   std::vector<MenuItem> menu;
+  std::vector<bool> login_start_asks;  // each set_login_start, in order
   std::size_t commits = 0;
 
   // --- Driving it ----------------------------------------------------------------------------
@@ -111,6 +118,8 @@ class FakePlatform : public Platform {
   // Chooses the menu item with `title`, anywhere in the menu, as a person would; false when
   // there is none.
   bool choose(std::string_view title);
+  // Opens the menu, as a person would before choosing.
+  void open_menu();
   // The menu item with `id` or `title`, anywhere in the menu, or null.
   const MenuItem* item(MenuItemId id) const;
   const MenuItem* item(std::string_view title) const;
@@ -175,7 +184,11 @@ class FakePlatform : public Platform {
   bool item_checked(MenuItemId item) override;
   void set_submenu(MenuItemId item, const std::vector<MenuItem>& items) override;
   Edition edition() override { return desktop.edition; }
+  bool claim_instance() override { return !desktop.other_copy; }
   bool has_updater() override { return desktop.updater; }
+  bool login_start_available() override { return desktop.login_start_available; }
+  bool login_start() override;
+  void set_login_start(bool on) override;
   void start_timer(double delay, std::function<void(double now)> fire) override;
   void run_loop() override;
   void log(std::string_view line) override { lines.emplace_back(line); }

@@ -1,7 +1,12 @@
 #include "shell/menu.hpp"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "stage/show.hpp"
 
@@ -73,7 +78,42 @@ std::string describe_secs(double seconds) {
   return std::to_string(secs) + " seconds";
 }
 
-std::vector<MenuItem> menu_model(Edition edition, double idle_seconds, bool updater) {
+std::string shortest_decimal(double value) {
+  // fmt finds the shortest digits that read back exactly; only its choice between fixed and
+  // scientific notation differs, so the digits are laid out again both ways.
+  const std::string text = fmt::format("{}", value);
+  if (!std::isfinite(value)) return text;
+  const bool negative = text.front() == '-';
+  const std::string_view body = std::string_view(text).substr(negative ? 1 : 0);
+  const std::size_t e = body.find('e');
+  const std::string_view mantissa = body.substr(0, e);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  std::string digits(mantissa.substr(0, point));
+  if (point < mantissa.size()) digits += mantissa.substr(point + 1);
+  const std::size_t leading = std::min(digits.find_first_not_of('0'), digits.size());
+  if (leading == digits.size()) return text;  // zero, with its sign
+  // value = d.ddd × 10^exponent
+  int exponent = static_cast<int>(point) - 1 - static_cast<int>(leading);
+  if (e != std::string_view::npos) exponent += std::stoi(std::string(body.substr(e + 1)));
+  digits = digits.substr(leading, digits.find_last_not_of('0') + 1 - leading);
+  const int count = static_cast<int>(digits.size());
+
+  std::string fixed;
+  if (exponent < 0) {
+    fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else if (count <= exponent + 1) {
+    fixed = digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0');
+  } else {
+    fixed = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+            digits.substr(static_cast<std::size_t>(exponent) + 1);
+  }
+  std::string scientific = digits.substr(0, 1);
+  if (count > 1) scientific.append(".").append(digits, 1);
+  scientific += fmt::format("e{}{:02}", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return (negative ? "-" : "") + (scientific.size() < fixed.size() ? scientific : fixed);
+}
+
+std::vector<MenuItem> menu_model(Edition edition, double idle_seconds, MenuFeatures features) {
   const bool saver = edition == Edition::Saver;
   const std::string idle = describe_secs(idle_seconds);
   std::vector<MenuItem> menu;
@@ -93,8 +133,11 @@ std::vector<MenuItem> menu_model(Edition edition, double idle_seconds, bool upda
   menu.push_back(submenu(saver ? "Screen Saver Starts" : "Night Time Starts", night_items()));
   menu.push_back(separator());
   menu.push_back(item("Pause", MenuAction::TogglePause, 0, kPauseItem));
+  if (features.login_start) {
+    menu.push_back(item("Start at Login", MenuAction::ToggleLoginStart, 0, kLoginItem));
+  }
   menu.push_back(separator());
-  if (updater) menu.push_back(item("Check for Updates…", MenuAction::CheckForUpdates));
+  if (features.updater) menu.push_back(item("Check for Updates…", MenuAction::CheckForUpdates));
   menu.push_back(item(saver ? "Quit BORV Saver" : "Quit BORV Awake", MenuAction::Quit));
   return menu;
 }
@@ -102,7 +145,15 @@ std::vector<MenuItem> menu_model(Edition edition, double idle_seconds, bool upda
 void build_menu_bar(Platform& platform, Edition edition, double idle_seconds,
                     MenuActions& target) {
   platform.set_status_title(edition == Edition::Saver ? "🐻" : "🧸");
-  platform.set_menu(menu_model(edition, idle_seconds, platform.has_updater()), target);
+  const MenuFeatures features{.updater = platform.has_updater(),
+                              .login_start = platform.login_start_available()};
+  std::vector<MenuItem> menu = menu_model(edition, idle_seconds, features);
+  if (features.login_start) {
+    for (MenuItem& m : menu) {
+      if (m.id == kLoginItem) m.checked = platform.login_start();
+    }
+  }
+  platform.set_menu(menu, target);
 }
 
 void MenuTarget::choose(MenuAction action, std::int64_t tag, MenuItemId sender) {
@@ -132,10 +183,20 @@ void MenuTarget::choose(MenuAction action, std::int64_t tag, MenuItemId sender) 
       queue_.push_back(Pause{on});
       return;
     }
+    case MenuAction::ToggleLoginStart:
+      platform_.set_login_start(!platform_.login_start());
+      platform_.set_item_checked(sender, platform_.login_start());
+      return;
     case MenuAction::None:
     case MenuAction::CheckForUpdates:
     case MenuAction::Quit:
       return;  // the backend carries these out itself
+  }
+}
+
+void MenuTarget::menu_opening() {
+  if (platform_.login_start_available()) {
+    platform_.set_item_checked(kLoginItem, platform_.login_start());
   }
 }
 

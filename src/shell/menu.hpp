@@ -26,6 +26,7 @@ enum MenuIds : MenuItemId {
   kScreenItem = 1,  // "Looking for the screen…", later the watched screen or "Displays"
   kIdleItem,        // "Bears on Idle Displays After …" (Saver edition)
   kPauseItem,
+  kLoginItem,   // "Start at Login", where the desktop offers it
   kNightItem5,  // the four Night Time choices, in menu order
   kNightItem10,
   kNightItem20,
@@ -38,18 +39,31 @@ inline constexpr std::array<std::uint32_t, 4> kNightItemMinutes{5, 10, 20, 0};
 // The idle time in words: "1 minute", "{} minutes" for other whole minutes, else "{} seconds".
 std::string describe_secs(double seconds);
 
+// What the desktop offers beyond the fixed items.
+struct MenuFeatures {
+  bool updater = false;      // "Check for Updates…"
+  bool login_start = false;  // "Start at Login"
+};
+
+// A number in its shortest decimal form that reads back as the same double: fixed ("3840",
+// "1440.5") or scientific ("1e+05"), whichever is shorter, fixed on a tie.
+std::string shortest_decimal(double value);
+
 // The whole menu, as built before any check mark is set.
-std::vector<MenuItem> menu_model(Edition edition, double idle_seconds, bool updater);
+std::vector<MenuItem> menu_model(Edition edition, double idle_seconds, MenuFeatures features);
 
 // Builds the menu on the status item (and sets the status item's title).
 void build_menu_bar(Platform& platform, Edition edition, double idle_seconds,
                     MenuActions& target);
 
-// Receives the six menu actions and queues their commands; Pause also flips its check mark.
+// Receives the menu actions and queues their commands; Pause also flips its check mark. "Start at
+// Login" is the system's state, not the application's: it is set at once and its check mark
+// follows what the system then reports, read again each time the menu opens.
 class MenuTarget : public MenuActions {
  public:
   MenuTarget(Platform& platform, CommandQueue& queue) : platform_(platform), queue_(queue) {}
   void choose(MenuAction action, std::int64_t tag, MenuItemId sender) override;
+  void menu_opening() override;
 
  private:
   Platform& platform_;

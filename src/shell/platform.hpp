@@ -105,7 +105,7 @@ struct Affine {
   friend bool operator==(const Affine&, const Affine&) = default;
 };
 
-// What a menu item does when chosen. The first six reach the shell through `MenuActions`; the
+// What a menu item does when chosen. The first seven reach the shell through `MenuActions`; the
 // backend carries out the last two itself.
 enum class MenuAction : std::uint8_t {
   None,
@@ -115,6 +115,7 @@ enum class MenuAction : std::uint8_t {
   ToggleIdle,
   ToggleDisplay,
   TogglePause,
+  ToggleLoginStart,
   CheckForUpdates,
   Quit,
 };
@@ -132,12 +133,15 @@ struct MenuItem {
   friend bool operator==(const MenuItem&, const MenuItem&) = default;
 };
 
-// Where the backend sends a chosen menu item whose action is one of the first six.
+// Where the backend sends a chosen menu item whose action is one of the first seven, and word
+// that the menu is about to open.
 class MenuActions {
  public:
   virtual ~MenuActions() = default;
   // `sender` is the chosen item's id, `tag` its tag.
   virtual void choose(MenuAction action, std::int64_t tag, MenuItemId sender) = 0;
+  // The user is opening the menu: items that mirror the system's state read it again now.
+  virtual void menu_opening() {}
 };
 
 class Platform {
@@ -240,8 +244,18 @@ class Platform {
 
   // --- The application -----------------------------------------------------------------------
   virtual Edition edition() = 0;
+  // Claims this edition's one running copy for as long as the platform lives; false when another
+  // copy of the same edition already holds it.
+  virtual bool claim_instance() = 0;
   // Whether an update controller exists, so the menu offers to check for updates.
   virtual bool has_updater() = 0;
+  // Whether this desktop can start this edition at login, so the menu offers it.
+  virtual bool login_start_available() = 0;
+  // Whether this edition starts at login, as the system has it now; false when unavailable.
+  virtual bool login_start() = 0;
+  // Asks the system to start this edition at login, or not; best effort (a backend that cannot,
+  // or that finds the user's own arrangement in the way, logs why and leaves it).
+  virtual void set_login_start(bool on) = 0;
   // Arms one one-shot timer; after `delay` seconds it calls `fire` once with the monotonic time.
   virtual void start_timer(double delay, std::function<void(double now)> fire) = 0;
   // Runs the event loop until the application quits.

@@ -82,7 +82,11 @@ std::vector<DisplayAssertion> keeping_display_on(std::span<const AssertionEntry>
 }
 
 std::vector<DisplayAssertion> keeping_display_on(Platform& platform) {
-  return keeping_display_on(platform.power_assertions());
+  std::vector<DisplayAssertion> kept = keeping_display_on(platform.power_assertions());
+  // Whatever the system holds for this program (its own activity, say) is never someone's video.
+  std::erase_if(kept,
+                [own = platform.own_pid()](const DisplayAssertion& a) { return a.pid == own; });
+  return kept;
 }
 
 bool contains(const Rect& rect, Point p) {

@@ -48,7 +48,7 @@ std::vector<OpenWindow> open_windows(Platform& platform, double main_height);
 std::vector<OpenWindow> open_windows(std::span<const WindowEntry> entries, std::int32_t own_pid,
                                      double main_height);
 
-// The processes holding an assertion that keeps a display on, once per assertion.
+// The other processes holding an assertion that keeps a display on, once per assertion.
 std::vector<DisplayAssertion> keeping_display_on(Platform& platform);
 // The same from the power manager's raw list.
 std::vector<DisplayAssertion> keeping_display_on(std::span<const AssertionEntry> entries);

@@ -2,7 +2,6 @@
 // and a display for each one that is awake while the shell is neither paused nor locked.
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "shell/app.hpp"
@@ -13,17 +12,10 @@ namespace shell {
 
 namespace {
 
-// A number in its shortest decimal form: 3840, not 3840.0.
-std::string shortest(double value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, end);
-}
-
 // "1. LG TV (3840 × 2160)": the screen's place in the list, its name and its size in points.
 std::string display_title(std::size_t place, const ScreenInfo& s) {
-  return std::to_string(place) + ". " + s.name + " (" + shortest(s.frame.width) + " \u00d7 " +
-         shortest(s.frame.height) + ")";
+  return std::to_string(place) + ". " + s.name + " (" + shortest_decimal(s.frame.width) + " \u00d7 " +
+         shortest_decimal(s.frame.height) + ")";
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ TEST(Executable, ExitStatusesAndMessages) {
       {{"--help"}, 1, "", "", ">/dev/full 2>&-"},
   };
   for (const Case& c : cases) {
+    if (!testing::can_redirect(c.redirect)) continue;
     SCOPED_TRACE(c.args.front() + " " + c.redirect);
     const auto ran = run_program(c.args, c.redirect);
     EXPECT_EQ(ran.status, c.status);

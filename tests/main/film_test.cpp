@@ -153,6 +153,7 @@ TEST(Film, AFolderThatCannotBeMadeIsNamedInTheMessage) {
       {temp / "file", "2>&-", ""},
   };
   for (const Case& c : cases) {
+    if (!testing::can_redirect(c.redirect)) continue;
     SCOPED_TRACE(c.folder.string() + " " + c.redirect);
     const auto ran = run_program({"--film", c.folder.string(), "--show", "wave"}, c.redirect);
     EXPECT_EQ(ran.status, 1);
@@ -170,6 +171,7 @@ TEST(Film, AReportThatCannotBePrintedIsAFailure) {
   const std::string lost = "borv-awake: couldn't write to standard output: ";
   for (const Case& c : {Case{">/dev/full", lost + "No space left on device\n"},
                         Case{">&-", lost + "Bad file descriptor\n"}}) {
+    if (!testing::can_redirect(c.redirect)) continue;
     SCOPED_TRACE(c.redirect);
     const TempFolder dir;
     const auto ran = run_program(

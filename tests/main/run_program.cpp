@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "temp_folder.hpp"
@@ -48,6 +49,14 @@ Ran run_program(const std::vector<std::string>& args, const std::string& redirec
   const int raw = std::system(command.c_str());
   const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
   return {.status = status, .out = slurp(captures / "out"), .err = slurp(captures / "err")};
+}
+
+bool can_redirect(const std::string& redirect) {
+  if (redirect.find("/dev/full") == std::string::npos || std::filesystem::exists("/dev/full")) {
+    return true;
+  }
+  std::cout << "[  SKIPPED ] the case with \"" << redirect << "\": this system has no /dev/full\n";
+  return false;
 }
 
 }  // namespace tools::testing

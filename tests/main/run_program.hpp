@@ -16,4 +16,8 @@ struct Ran {
 // which they override: ">/dev/full" or "2>&-" leave that stream's capture empty.
 Ran run_program(const std::vector<std::string>& args, const std::string& redirect = "");
 
+// Whether this system can make `redirect`: macOS has no /dev/full, the device that is always
+// full. When it cannot, says so on standard output as a skipped case.
+bool can_redirect(const std::string& redirect);
+
 }  // namespace tools::testing

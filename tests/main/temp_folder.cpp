@@ -1,8 +1,10 @@
 #include "temp_folder.hpp"
 
-#include <sched.h>
 #include <stdlib.h>
+#if defined(__linux__)
+#include <sched.h>
 #include <sys/mount.h>
+#endif
 
 #include <cerrno>
 #include <stdexcept>
@@ -18,6 +20,10 @@ std::string failed(const char* what) {
 
 // Moves this process into a mount namespace of its own, once; mounts made there go with it.
 const std::optional<std::string>& own_mounts() {
+#if !defined(__linux__)
+  static const std::optional<std::string> why_not =
+      "mount namespaces and tmpfs are Linux's; this system has neither";
+#else
   static const std::optional<std::string> why_not = []() -> std::optional<std::string> {
     if (::unshare(CLONE_NEWNS) != 0) return failed("unshare(CLONE_NEWNS)");
     // Without this a shared root would carry the test's mounts back to the machine's namespace.
@@ -26,6 +32,7 @@ const std::optional<std::string>& own_mounts() {
     }
     return std::nullopt;
   }();
+#endif
   return why_not;
 }
 
@@ -42,16 +49,20 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-SmallDisk::SmallDisk(int kilobytes) : why_not_(own_mounts()) {
+SmallDisk::SmallDisk([[maybe_unused]] int kilobytes) : why_not_(own_mounts()) {
+#if defined(__linux__)
   if (why_not_) return;
   const std::string size = "size=" + std::to_string(kilobytes) + "k";
   if (::mount("borv-test", folder_.path().c_str(), "tmpfs", 0, size.c_str()) != 0) {
     why_not_ = failed("mount -t tmpfs");
   }
+#endif
 }
 
 SmallDisk::~SmallDisk() {
+#if defined(__linux__)
   if (!why_not_) ::umount2(folder_.path().c_str(), MNT_DETACH);
+#endif
 }
 
 std::set<std::string> names_in(const std::filesystem::path& dir) {

@@ -206,5 +206,47 @@ TEST_F(AppTest, ChoosingNightTimeStoresItAndTicksIt) {
   for (MenuItemId id : kNightItems) EXPECT_EQ(fake.item(id)->checked, id == kNightItem20);
 }
 
+TEST_F(AppTest, StartAtLoginFollowsTheSystemEvenWhenChangedBehindItsBack) {
+  fake.desktop.login_start_available = true;
+  fake.desktop.login_start = true;  // set by an earlier run
+  start();
+  EXPECT_TRUE(fake.item(kLoginItem)->checked);
+
+  ASSERT_TRUE(fake.choose("Start at Login"));
+  EXPECT_FALSE(fake.desktop.login_start);
+  EXPECT_FALSE(fake.item(kLoginItem)->checked);  // at once, not at the next tick
+  ASSERT_TRUE(fake.choose("Start at Login"));
+  EXPECT_TRUE(fake.item(kLoginItem)->checked);
+  EXPECT_EQ(fake.login_start_asks, (std::vector<bool>{false, true}));
+
+  // Turned off elsewhere (the system's settings, a file removed): the mark follows when the menu
+  // next opens.
+  fake.desktop.login_start = false;
+  fake.open_menu();
+  EXPECT_FALSE(fake.item(kLoginItem)->checked);
+
+  // A change the system refuses leaves the mark as the system has it, and says why.
+  fake.desktop.login_start_refused = true;
+  ASSERT_TRUE(fake.choose("Start at Login"));
+  EXPECT_FALSE(fake.item(kLoginItem)->checked);
+  EXPECT_EQ(fake.lines.back(), "borv-awake: the login start is the user's own");
+  // Nothing else was queued for the application.
+  EXPECT_TRUE(shell->commands().empty());
+}
+
+TEST_F(AppTest, NoStartAtLoginWhereTheDesktopCannot) {
+  for (const Edition edition : {Edition::Awake, Edition::Saver}) {
+    FakePlatform bare;
+    bare.desktop.edition = edition;
+    bare.desktop.screens = {lg_tv()};
+    CommandQueue queue;
+    MenuTarget target(bare, queue);
+    App app(options, bare, queue, target, 1);
+    EXPECT_EQ(bare.item("Start at Login"), nullptr);
+    bare.open_menu();
+    EXPECT_TRUE(bare.problems.empty()) << bare.problems.front();
+  }
+}
+
 }  // namespace
 }  // namespace shell::testing

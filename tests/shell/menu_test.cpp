@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace shell {
@@ -19,6 +20,20 @@ TEST(Menu, DescribeSecs) {
   for (const auto& [seconds, words] : cases) EXPECT_EQ(describe_secs(seconds), words) << seconds;
 }
 
+TEST(Menu, ShortestDecimalReadsAsStdToCharsWould) {
+  // Expected texts as std::to_chars writes them, the shortest of fixed and scientific.
+  const std::vector<std::pair<double, std::string>> cases{
+      {0, "0"},           {-0.0, "-0"},       {1, "1"},
+      {1920, "1920"},     {1440.5, "1440.5"}, {0.1, "0.1"},
+      {0.001, "0.001"},   {0.0001, "1e-04"},  {1e-5, "1e-05"},
+      {0.0025, "0.0025"}, {10000, "10000"},   {100000, "1e+05"},
+      {100001, "100001"}, {3200000, "3200000"}, {1e15, "1e+15"},
+      {1.5e16, "1.5e+16"}, {123456789012345680.0, "123456789012345680"}, {1e300, "1e+300"},
+      {5e-324, "5e-324"}, {-3.25, "-3.25"},   {0.3, "0.3"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(shortest_decimal(value), text) << text;
+}
+
 std::vector<std::string> titles(const std::vector<MenuItem>& items) {
   std::vector<std::string> out;
   for (const MenuItem& m : items) out.push_back(m.separator ? "---" : m.title);
@@ -26,7 +41,7 @@ std::vector<std::string> titles(const std::vector<MenuItem>& items) {
 }
 
 TEST(Menu, StandardEdition) {
-  const std::vector<MenuItem> menu = menu_model(Edition::Awake, 60, false);
+  const std::vector<MenuItem> menu = menu_model(Edition::Awake, 60, {});
   EXPECT_EQ(titles(menu),
             (std::vector<std::string>{
                 "Looking for the screen…",
@@ -60,7 +75,7 @@ TEST(Menu, StandardEdition) {
 }
 
 TEST(Menu, SaverEditionWithAnUpdater) {
-  const std::vector<MenuItem> menu = menu_model(Edition::Saver, 90, true);
+  const std::vector<MenuItem> menu = menu_model(Edition::Saver, 90, {.updater = true});
   EXPECT_EQ(titles(menu), (std::vector<std::string>{
                               "Displays", "Bears on Idle Displays After 90 seconds", "---",
                               "Send the Bear Now", "Show Me", "---", "Screen Saver Starts", "---",
@@ -70,6 +85,21 @@ TEST(Menu, SaverEditionWithAnUpdater) {
   EXPECT_EQ(menu[1].id, kIdleItem);
   EXPECT_EQ(menu[1].action, MenuAction::ToggleIdle);
   EXPECT_EQ(menu[10].action, MenuAction::CheckForUpdates);
+}
+
+TEST(Menu, StartAtLoginSitsBelowPauseInBothEditions) {
+  for (const Edition edition : {Edition::Awake, Edition::Saver}) {
+    const std::vector<MenuItem> menu =
+        menu_model(edition, 60, {.updater = true, .login_start = true});
+    const auto pause = std::find_if(menu.begin(), menu.end(),
+                                    [](const MenuItem& m) { return m.id == kPauseItem; });
+    ASSERT_NE(pause, menu.end());
+    ASSERT_NE(pause + 1, menu.end());
+    EXPECT_EQ(pause[1].title, "Start at Login");
+    EXPECT_EQ(pause[1].id, kLoginItem);
+    EXPECT_EQ(pause[1].action, MenuAction::ToggleLoginStart);
+    EXPECT_TRUE(pause[2].separator);
+  }
 }
 
 TEST(Menu, ExcludedDisplayKey) { EXPECT_EQ(excluded_display_key(69733378), "excludedDisplay.69733378"); }

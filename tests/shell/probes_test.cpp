@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "shell/fake_platform.hpp"
+
 namespace shell {
 namespace {
 
@@ -85,6 +87,15 @@ TEST(Probes, OnlyTheTwoDisplayAssertionTypesCount) {
   };
   EXPECT_EQ(keeping_display_on(entries),
             (std::vector<DisplayAssertion>{{1, "Player"}, {2, ""}, {1, "Player"}}));
+}
+
+TEST(Probes, OurOwnAssertionsNeverCount) {
+  FakePlatform fake;
+  fake.desktop.assertions = {
+      {.pid = fake.desktop.own_pid, .type = "PreventUserIdleDisplaySleep", .process_name = "us"},
+      {.pid = 7, .type = "PreventUserIdleDisplaySleep", .process_name = "Player"},
+  };
+  EXPECT_EQ(keeping_display_on(fake), (std::vector<DisplayAssertion>{{7, "Player"}}));
 }
 
 struct VideoCase {

@@ -81,6 +81,7 @@ typedef int boolean_t;
 
 MAC_DECLS_C boolean_t CGDisplayIsAsleep(CGDirectDisplayID display);
 MAC_DECLS_C CGError CGWarpMouseCursorPosition(CGPoint newCursorPosition);
+MAC_DECLS_C CGError CGAssociateMouseAndMouseCursorPosition(boolean_t connected);
 MAC_DECLS_C CFDictionaryRef CGSessionCopyCurrentDictionary(void);
 
 enum CGEventSourceStateID : int32_t {
@@ -170,6 +171,41 @@ MAC_DECLS_C NSString* const kCAGravityResize;
 + (void)begin;
 + (void)commit;
 + (void)setDisableActions:(BOOL)flag;
+@end
+
+#endif
+
+// --- The unified log ---------------------------------------------------------------------------
+#if defined(MAC_DECLS_WANT_OS_LOG) && !defined(MAC_DECLS_OS_LOG)
+#define MAC_DECLS_OS_LOG
+
+// On a Mac `os_log` is a macro that packs its arguments at compile time and wants a literal
+// format; a variadic function stands in, and the empty literal in front rejects any other format.
+typedef struct MacDeclsOsLog* os_log_t;
+MAC_DECLS_C os_log_t const mac_decls_os_log_default;
+#define OS_LOG_DEFAULT mac_decls_os_log_default
+MAC_DECLS_C void mac_decls_os_log(os_log_t log, const char* format, ...);
+#define os_log(log, format, ...) mac_decls_os_log(log, "" format, ##__VA_ARGS__)
+
+#endif
+
+// --- ServiceManagement: the app as its own login item (macOS 13 and later) --------------------
+#if defined(MAC_DECLS_WANT_SERVICE_MANAGEMENT) && !defined(MAC_DECLS_SERVICE_MANAGEMENT)
+#define MAC_DECLS_SERVICE_MANAGEMENT
+
+typedef NS_ENUM(NSInteger, SMAppServiceStatus){
+    SMAppServiceStatusNotRegistered = 0,
+    SMAppServiceStatusEnabled = 1,
+    SMAppServiceStatusRequiresApproval = 2,
+    SMAppServiceStatusNotFound = 3,
+};
+
+@interface SMAppService : NSObject
+@property(class, readonly) SMAppService* mainAppService;
+@property(readonly) SMAppServiceStatus status;
+- (BOOL)registerAndReturnError:(NSError**)error;
+- (BOOL)unregisterAndReturnError:(NSError**)error;
++ (void)openSystemSettingsLoginItems;
 @end
 
 #endif

@@ -200,15 +200,25 @@ def choose(menu, label):
     menu.Event(item_id, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
 
 
-def case_tray(d):
-    """The menu as a panel reads it over D-Bus: both editions' titles, "Send the Bear Now",
-    "Pause", a Night Time choice that outlives the run, and "Quit"."""
+def panel(d):
+    """A StatusNotifier host for the status items to register with, as a panel would be."""
     watcher = d.session_mock("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
                              "org.kde.StatusNotifierWatcher")
     watcher.AddMethod("org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem", "s", "", "")
     watcher.AddProperties("org.kde.StatusNotifierWatcher", {
         "IsStatusNotifierHostRegistered": True, "ProtocolVersion": dbus.Int32(0),
         "RegisteredStatusNotifierItems": dbus.Array([], signature="s")})
+
+
+def full_menu(menu, quit_label):
+    return wait_until("the whole menu", lambda: menu_items(menu) if quit_label in
+                      menu_items(menu) else None, 10)
+
+
+def case_tray(d):
+    """The menu as a panel reads it over D-Bus: both editions' titles, "Send the Bear Now",
+    "Pause", a Night Time choice that outlives the run, and "Quit"."""
+    panel(d)
 
     saver = d.app("--screen", "screen", edition="saver")
     item, menu = find_item(d, saver.pid)
@@ -261,6 +271,79 @@ def case_tray(d):
     wait_until("\"After 10 Minutes\" still ticked in the next run",
                lambda: menu_items(menu).get("After 10 Minutes", (0, 0))[1] == 1, 10)
     check(d.end(again) == 0, "the second run did not end with status 0")
+
+
+def case_login(d):
+    """"Start at Login" ticked and unticked through the panel's menu writes and removes the
+    edition's autostart entry; an entry changed behind the program's back shows when the menu next
+    opens, and one the user wrote is left alone."""
+    panel(d)
+    entry = os.path.join(d.env["XDG_CONFIG_HOME"], "autostart", "borv-awake.desktop")
+    app = d.app("--screen", "screen")
+    _, menu = find_item(d, app.pid)
+    labels = full_menu(menu, "Quit BORV Awake")
+    check("Start at Login" in labels, f"no \"Start at Login\": {sorted(labels)}")
+    check(labels["Start at Login"][1] == 0, "\"Start at Login\" is ticked with no entry")
+
+    def ticked():
+        return menu_items(menu)["Start at Login"][1]
+
+    choose(menu, "Start at Login")
+    wait_until("the autostart entry", lambda: os.path.exists(entry), 5)
+    wait_until("\"Start at Login\" ticked", lambda: ticked() == 1, 5)
+    text = open(entry).read()
+    print(text, end="")
+    check(f"Exec={d.program}\n" in text, "the entry does not start this program")
+    choose(menu, "Start at Login")
+    wait_until("the autostart entry gone", lambda: not os.path.exists(entry), 5)
+    wait_until("\"Start at Login\" unticked", lambda: ticked() == 0, 5)
+
+    # The user's own entry, written while the program runs: seen when the menu opens, and kept.
+    mine = "[Desktop Entry]\nType=Application\nExec=borv-awake --screen Samsung\n"
+    with open(entry, "w") as f:
+        f.write(mine)
+    menu.AboutToShow(dbus.Int32(0))
+    wait_until("\"Start at Login\" ticked for the user's entry", lambda: ticked() == 1, 5)
+    choose(menu, "Start at Login")
+    wait_until("the refusal on standard error", lambda: "left your own" in d.app_log(1), 5)
+    check(open(entry).read() == mine, "the user's own entry was changed")
+    check(ticked() == 1, "\"Start at Login\" unticked though the user's entry still starts it")
+    check(d.end(app) == 0, "the program did not end with status 0")
+
+    saver = d.app("--screen", "screen", edition="saver")
+    _, menu = find_item(d, saver.pid)
+    check("Start at Login" in full_menu(menu, "Quit BORV Saver"),
+          "the Saver edition has no \"Start at Login\"")
+    choose(menu, "Start at Login")
+    saver_entry = os.path.join(os.path.dirname(entry), "borv-saver.desktop")
+    wait_until("the Saver edition's own autostart entry", lambda: os.path.exists(saver_entry), 5)
+    check(f"Exec={d.program_as('saver')}\n" in open(saver_entry).read(),
+          "the Saver edition's entry does not start it as borv-saver")
+    check(d.end(saver) == 0, "the Saver edition did not end with status 0")
+
+
+def case_instance(d):
+    """One copy per edition: a second start of an edition says so and ends with status 0, while
+    the other edition runs beside it."""
+    panel(d)
+    first = d.app("--screen", "screen")
+    find_item(d, first.pid)  # the claim is taken before the status item appears
+    second = d.app("--screen", "screen")
+    wait_until("the second copy ending", lambda: second.poll() is not None, 15)
+    check(second.returncode == 0, f"the second copy ended with status {second.returncode}")
+    said = d.app_log(2)
+    check("borv-awake: already running\n" in said, f"the second copy said: {said!r}")
+    check(first.poll() is None, "the first copy ended too")
+
+    saver = d.app("--screen", "screen", edition="saver")
+    find_item(d, saver.pid)
+    check(saver.poll() is None and first.poll() is None, "the two editions do not run together")
+    check(d.end(saver) == 0, "the Saver edition did not end with status 0")
+    check(d.end(first) == 0, "the first copy did not end with status 0")
+    # Once it has ended, the edition starts again.
+    again = d.app("--screen", "screen")
+    find_item(d, again.pid)
+    check(d.end(again) == 0, "the next copy did not end with status 0")
 
 
 def case_video(d):
@@ -679,6 +762,8 @@ CASES = {
     "idle": (case_idle, {}),
     "ledges": (case_ledges, {}),
     "tray": (case_tray, {}),
+    "login": (case_login, {}),
+    "instance": (case_instance, {}),
     "video": (case_video, {}),
     "lock": (case_lock, {}),
     "player": (case_player, {}),
