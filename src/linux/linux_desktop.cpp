@@ -41,4 +41,6 @@ OpenedDesktop open_desktop(const char* program) {
   return {std::make_unique<linux_desktop::X11Platform>(gdk_display_get_default(), edition), {}};
 }
 
+DesktopWords desktop_words() { return kPlainWords; }
+
 }  // namespace shell

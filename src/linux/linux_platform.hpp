@@ -92,6 +92,7 @@ class X11Platform final : public shell::Platform {
   void set_submenu(shell::MenuItemId item, const std::vector<shell::MenuItem>& items) override;
 
   shell::Edition edition() override { return edition_; }
+  shell::DesktopWords words() override { return shell::kPlainWords; }
   bool has_updater() override { return false; }
   void start_timer(double delay, std::function<void(double now)> fire) override;
   void run_loop() override;

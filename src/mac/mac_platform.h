@@ -83,6 +83,7 @@ class MacPlatform final : public shell::Platform {
   void set_submenu(shell::MenuItemId item, const std::vector<shell::MenuItem>& items) override;
 
   shell::Edition edition() override;
+  shell::DesktopWords words() override { return shell::kMacWords; }
   bool has_updater() override;
   void start_timer(double delay, std::function<void(double now)> fire) override;
   void run_loop() override;

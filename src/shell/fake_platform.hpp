@@ -35,6 +35,7 @@ class FakePlatform : public Platform {
     std::optional<std::int32_t> frontmost_pid;
     std::vector<AssertionEntry> assertions;
     Edition edition = Edition::Awake;
+    DesktopWords words = kMacWords;
     bool updater = false;
     // When the last event of each type came from each source, on the fake's clock; a type not
     // listed last came a second before the clock started.
@@ -175,6 +176,7 @@ class FakePlatform : public Platform {
   bool item_checked(MenuItemId item) override;
   void set_submenu(MenuItemId item, const std::vector<MenuItem>& items) override;
   Edition edition() override { return desktop.edition; }
+  DesktopWords words() override { return desktop.words; }
   bool has_updater() override { return desktop.updater; }
   void start_timer(double delay, std::function<void(double now)> fire) override;
   void run_loop() override;

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/words.hpp"
+
 namespace shell {
 
 struct Point {
@@ -240,6 +242,8 @@ class Platform {
 
   // --- The application -----------------------------------------------------------------------
   virtual Edition edition() = 0;
+  // How the log names this computer.
+  virtual DesktopWords words() = 0;
   // Whether an update controller exists, so the menu offers to check for updates.
   virtual bool has_updater() = 0;
   // Arms one one-shot timer; after `delay` seconds it calls `fire` once with the monotonic time.
