@@ -11,6 +11,9 @@
 #include "linux/linux_platform.hpp"
 #include "shell/desktop.hpp"
 
+// Xlib's macros would rename the shell's own names: it comes after them.
+#include <X11/Xlib.h>
+
 namespace shell {
 
 namespace {
@@ -19,6 +22,15 @@ namespace {
   std::fprintf(stderr, "%s\n", what);
   std::fflush(stderr);
   std::abort();
+}
+
+// The X server went away (it ended, or its connection broke). Nothing more can be shown or
+// read, and every Xlib call from here on would fail: one line, and out at once, since exit
+// handlers would talk to the server again.
+int lost_display(::Display*) {
+  static constexpr char kLine[] = "borv-awake: lost the X display\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  _exit(1);
 }
 
 }  // namespace
@@ -35,6 +47,9 @@ OpenedDesktop open_desktop(const char* program) {
   if (!gtk_init_check(nullptr, nullptr) || !gdk_display_get_default()) {
     return {nullptr, std::string("couldn't open the X display \"") + display + "\""};
   }
+  // GDK set its own handler when it opened the display; this one replaces it for every
+  // connection the program makes.
+  XSetIOErrorHandler(lost_display);
   gchar* base = g_path_get_basename(program ? program : "");
   const Edition edition = std::string(base) == "borv-saver" ? Edition::Saver : Edition::Awake;
   g_free(base);

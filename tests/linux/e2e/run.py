@@ -7,6 +7,7 @@ says, and stops everything it started. Exit status: 0 passed, 1 failed, 77 skipp
 
 import argparse
 import os
+import subprocess
 import sys
 import time
 import traceback
@@ -415,6 +416,43 @@ def case_no_compositor(d):
     check(d.end(app) == 0, "the program did not end with status 0")
 
 
+def case_lost_display(d):
+    """The X server goes away under the running program: it says so in one line and ends with
+    status 1, whatever it was doing."""
+    base = d.still()
+    app = d.app("--now", "--screen", "screen")
+    wait_until("a bear", lambda: bear(d, base), 40)
+    before = d.app_log()
+    d.end(d.x_server())
+    try:
+        status = app.wait(10)
+    except subprocess.TimeoutExpired:
+        raise Failed("the program kept running without its X server")
+    said = d.app_log()[len(before):]
+    print(f"status {status}, said {said!r}")
+    check(said == "borv-awake: lost the X display\n", f"the program said {said!r}")
+    check(status == 1, f"the program ended with status {status}")
+
+
+def case_no_randr(d):
+    """An X server without RandR: the whole root window is one screen, and the program says
+    once that it has no monitors to go by."""
+    r = subprocess.run([d.program, "--status", "--screen", "monitor"], env=d.env,
+                       capture_output=True, text=True, timeout=30)
+    print(r.stdout, r.stderr)
+    check(r.returncode == 0, f"--status ended with {r.returncode}")
+    check("Monitor 1" in r.stdout and "1920 x 1080  points at (0, 0)" in r.stdout
+          and "<- watched" in r.stdout, "the root window is not the one watched screen")
+    warnings = [line for line in r.stderr.splitlines() if "RandR" in line]
+    check(len(warnings) == 1, f"warned {len(warnings)} times about RandR")
+    base = d.still()
+    app = d.app("--now", "--screen", "monitor")
+    wait_until("a bear on the root window's screen", lambda: bear(d, base), 40)
+    check(d.end(app) == 0, "the program did not end with status 0")
+    log = d.app_log()
+    check(log.count("RandR") == 1, f"the log warns about RandR {log.count('RandR')} times")
+
+
 CASES = {
     "now": (case_now, {}),
     "no-compositor": (case_no_compositor, {"compositor": False}),
@@ -429,6 +467,8 @@ CASES = {
         ["xrandr", "--output", "DUMMY1", "--mode", "1280x720", "--pos", "1920x0"],
         ["{helper}", "edid", "DUMMY1", "LG TV SSCR2"]]}),
     "night": (case_night, {}),
+    "lost-display": (case_lost_display, {"compositor": False}),
+    "no-randr": (case_no_randr, {"compositor": False, "randr": False}),
 }
 
 
