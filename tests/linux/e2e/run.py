@@ -402,11 +402,9 @@ def case_no_compositor(d):
     app = d.app("--now", "--screen", "screen")
     shot, box, count = wait_until("a bear", lambda: bear(d, base, least=3000), 15)
     d.keep_png(shot, "no-compositor.png")
-    x0, y0, x1, y1 = box
     # The window keeps only the bear's own pixels, not the box around it, whose clear pixels
     # would show black.
-    black = sum(1 for y in range(y0, y1) for x in range(x0, x1)
-                if shot.pixel(x, y) == (0, 0, 0) != base.pixel(x, y))
+    black = black_pixels(shot, base, box)
     print(f"{count} pixels of the bear, {black} of them black")
     check(black < 0.05 * count, f"{black} black pixels around the bear in {box}")
     d.x("xdotool", "mousemove_relative", "--", "40", "30")
@@ -414,6 +412,34 @@ def case_no_compositor(d):
     d.x("xdotool", "mousemove_relative", "--", "40", "30")
     wait_until("the screen as it was", lambda: clean(d, base), 10)
     check(d.end(app) == 0, "the program did not end with status 0")
+
+    # The candy show: candies spin, and a turned candy is cut along its own pixels, never shown
+    # in a black box; no edge is darkened to black.
+    app = d.app("--now", "--show", "candy", "--screen", "screen")
+    wait_until("the candy show", lambda: bear(d, base, least=3000), 40)
+    worst = 0
+    for i in range(12):
+        shot = d.shot("candy")
+        count, box = shot.diff(base)
+        if not box:
+            continue
+        black = black_pixels(shot, base, box)
+        print(f"candy show: {count} pixels changed, {black} of them black")
+        if black > worst:
+            worst = black
+            d.keep_png(shot, "no-compositor-candy.png")
+        elif i == 0:
+            d.keep_png(shot, "no-compositor-candy.png")
+        time.sleep(0.25)
+    check(worst < 20, f"{worst} black pixels in the candy show")
+    check(d.end(app) == 0, "the program did not end with status 0")
+
+
+def black_pixels(shot, base, box):
+    """How many pixels inside `box` show black where the desktop did not."""
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if shot.pixel(x, y) == (0, 0, 0) != base.pixel(x, y))
 
 
 def case_lost_display(d):
