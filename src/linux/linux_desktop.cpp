@@ -53,7 +53,9 @@ OpenedDesktop open_desktop(const char* program) {
   gchar* base = g_path_get_basename(program ? program : "");
   const Edition edition = std::string(base) == "borv-saver" ? Edition::Saver : Edition::Awake;
   g_free(base);
-  return {std::make_unique<linux_desktop::X11Platform>(gdk_display_get_default(), edition), {}};
+  auto platform = std::make_unique<linux_desktop::X11Platform>(gdk_display_get_default(), edition);
+  platform->await_answers(1.0);
+  return {std::move(platform), {}};
 }
 
 DesktopWords desktop_words() { return kPlainWords; }

@@ -15,6 +15,7 @@ shell::WindowId X11Platform::create_overlay(const shell::Rect& frame) {
   glass.overlay =
       std::make_unique<Overlay>(gdk_display_get_default_screen(gdk_),
                                 root_from_shell(origin(), frame), origin().scale, images_);
+  glass.overlay->set_ceiling(&cover_window_);
   changed(id);
   return id;
 }
@@ -41,6 +42,7 @@ shell::Rect X11Platform::window_frame(shell::WindowId window) {
 }
 
 void X11Platform::order_front(shell::WindowId window) {
+  cover_window_ = cover();
   if (const auto it = windows_.find(window); it != windows_.end()) it->second.overlay->show();
 }
 
@@ -73,6 +75,7 @@ void X11Platform::begin_changes() { changing_ = true; }
 
 void X11Platform::commit_changes() {
   changing_ = false;
+  if (!dirty_.empty()) cover_window_ = cover();
   for (const shell::WindowId id : dirty_) {
     const Glass& glass = windows_.at(id);
     glass.overlay->set_scene(scene_of(glass));

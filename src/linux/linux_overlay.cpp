@@ -126,12 +126,27 @@ void Overlay::show() {
   if (!shown_) {
     shown_ = true;
     make_back();
-    XMapRaised(x_, window_);
+    XMapWindow(x_, window_);
+    raise();
     present({whole(scene_)});
   } else {
-    XRaiseWindow(x_, window_);
+    raise();
   }
   XFlush(x_);
+}
+
+void Overlay::raise() {
+  if (!ceiling_ || !*ceiling_) {
+    XRaiseWindow(x_, window_);
+    return;
+  }
+  // A locker's window can be gone before the server reads this; then the window stays where it
+  // is until the next raise.
+  ErrorTrap trap(x_);
+  XWindowChanges changes{};
+  changes.sibling = *ceiling_;
+  changes.stack_mode = Below;
+  XConfigureWindow(x_, window_, CWSibling | CWStackMode, &changes);
 }
 
 void Overlay::hide() {
@@ -150,7 +165,7 @@ void Overlay::set_scene(Scene scene) {
   update_shape();
   if (shown_) {
     if (!changed.empty()) present(changed);
-    if (topmost_) XRaiseWindow(x_, window_);
+    if (topmost_) raise();
   }
   XFlush(x_);
 }

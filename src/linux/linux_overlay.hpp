@@ -35,6 +35,9 @@ class Overlay {
   bool shown() const { return shown_; }
   // Keeps the window above the panels and every other window: raised again at each new scene.
   void set_topmost(bool topmost) { topmost_ = topmost; }
+  // The window this one never rises above (a screen locker's), read at each raise; 0 for none.
+  void set_ceiling(const XWindow* ceiling) { ceiling_ = ceiling; }
+  XWindow xid() const { return window_; }
   // Takes a new scene and paints the parts that changed.
   void set_scene(Scene scene);
 
@@ -44,6 +47,8 @@ class Overlay {
   void update_shape();
   // Cut while the window is shaped: nothing blends its edges with the desktop then.
   Edges edges() const { return shaped_ ? Edges::Cut : Edges::Blended; }
+  // Puts the window on top, or just under the ceiling when there is one.
+  void raise();
   void set_opacity(float alpha);
   // Paints `boxes` (window points) of the scene into the server's copy and shows them.
   void present(const std::vector<Box>& boxes);
@@ -75,6 +80,7 @@ class Overlay {
   bool shaped_ = false;
   bool shown_ = false;
   bool topmost_ = false;
+  const XWindow* ceiling_ = nullptr;
 };
 
 }  // namespace linux_desktop

@@ -39,6 +39,10 @@ constexpr std::int64_t kPointerEveryUs = 100'000;
 // How long a reading of the idle time is passed on instead of asking the server again.
 constexpr std::int64_t kIdleReuseUs = 5'000;
 
+// The session managers of the GNOME kind that list inhibitors with their windows.
+constexpr const char* kSessionManagers[] = {"org.gnome.SessionManager", "org.mate.SessionManager",
+                                            "org.cinnamon.SessionManager"};
+
 // Room for every picture of one bear size at 1080p several times over; a 4K screen's pictures
 // are four times as big, and the most common of them still fit.
 constexpr std::uintmax_t kKeptBudget = std::uintmax_t{128} << 20;
@@ -74,10 +78,20 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition)
       edition_(edition),
       start_us_(g_get_monotonic_time()),
       input_(DisplayString(x_), start_us_),
-      settings_(settings_folder()),
+      settings_(settings_folder(edition),
+                edition == shell::Edition::Saver ? settings_folder(shell::Edition::Awake) : ""),
       kept_(std::filesystem::path(g_get_user_cache_dir()) / "borv-awake", "/proc/self/exe",
             kKeptBudget),
+      lockers_(x_),
+      power_management_(BusFlag::Source{
+          "org.freedesktop.PowerManagement", "/org/freedesktop/PowerManagement/Inhibit",
+          "org.freedesktop.PowerManagement.Inhibit", "HasInhibit", nullptr, "(b)",
+          "org.freedesktop.PowerManagement.Inhibit", "HasInhibitChanged", nullptr,
+          active_from_signal}),
       window_list_(x_) {
+  for (const char* manager : kSessionManagers) {
+    managers_.push_back(std::make_unique<SessionManagerWatch>(manager));
+  }
   if (!settings_.problem().empty()) note(settings_.problem());
   // Interned once: each root property change is checked against them.
   XInternAtoms(x_, const_cast<char**>(kScreenAtoms.data()), static_cast<int>(kScreenAtoms.size()),
@@ -118,6 +132,7 @@ GdkFilterReturn X11Platform::on_root_event(GdkXEvent* native, GdkEvent*, gpointe
   switch (event->type) {
     case PropertyNotify: {
       const Atom changed = event->xproperty.atom;
+      platform->lockers_.status_changed(changed);
       const auto& screens = platform->screen_atoms_;
       if (std::find(screens.begin(), screens.end(), changed) != screens.end()) {
         platform->read_us_ = -1;
@@ -125,12 +140,15 @@ GdkFilterReturn X11Platform::on_root_event(GdkXEvent* native, GdkEvent*, gpointe
       if (platform->window_list_.root_changes(changed)) platform->window_list_.changed();
       break;
     }
-    // Override-redirect windows (the overlays among them) are never listed.
+    // Override-redirect windows (the overlays among them) are never listed, but a locker's
+    // may cover the screen; the overlays' own raises change nothing.
     case ConfigureNotify:
       if (!event->xconfigure.override_redirect) platform->window_list_.changed();
+      if (!platform->owns(event->xconfigure.window)) platform->lockers_.children_changed();
       break;
     case MapNotify:
       if (!event->xmap.override_redirect) platform->window_list_.changed();
+      if (!platform->owns(event->xmap.window)) platform->lockers_.children_changed();
       break;
     case UnmapNotify:
     case DestroyNotify:
@@ -138,6 +156,7 @@ GdkFilterReturn X11Platform::on_root_event(GdkXEvent* native, GdkEvent*, gpointe
     case CirculateNotify:
     case GravityNotify:
       platform->window_list_.changed();
+      platform->lockers_.children_changed();
       break;
     default:
       break;
@@ -243,7 +262,25 @@ std::optional<shell::Rect> X11Platform::main_screen_frame() {
 
 bool X11Platform::display_asleep(std::uint32_t) { return asleep(read_dpms(x_)); }
 
-bool X11Platform::screen_locked() { return lock_.locked(buses_); }
+bool X11Platform::screen_locked() {
+  const bool told = lock_.locked(buses_, g_get_monotonic_time());
+  return lockers_.locked(root_, monitors(), own_windows()) || told;
+}
+
+std::set<XWindow> X11Platform::own_windows() const {
+  std::set<XWindow> own;
+  for (const auto& [_, glass] : windows_) own.insert(glass.overlay->xid());
+  return own;
+}
+
+bool X11Platform::owns(XWindow window) const {
+  return std::ranges::any_of(windows_,
+                             [&](const auto& entry) { return entry.second.overlay->xid() == window; });
+}
+
+XWindow X11Platform::cover() {
+  return lockers_.cover(root_, monitors(), own_windows()).value_or(0);
+}
 
 void X11Platform::warp_pointer(shell::Point window_server) {
   const shell::Point p = root_from_window_server(origin(), window_server);
@@ -306,7 +343,67 @@ std::int32_t X11Platform::own_pid() { return static_cast<std::int32_t>(getpid())
 std::optional<std::int32_t> X11Platform::frontmost_pid() { return read_active_pid(x_, root_); }
 
 std::vector<shell::AssertionEntry> X11Platform::power_assertions() {
-  return assertions_from(inhibitors_.inhibitors(buses_, g_get_monotonic_time()));
+  const std::int64_t now = g_get_monotonic_time();
+  std::vector<shell::AssertionEntry> entries =
+      assertions_from(inhibitors_.inhibitors(buses_, now));
+  std::vector<Keeper> keepers;
+  GDBusConnection* session = buses_.session();
+  for (const auto& manager : managers_) {
+    const std::vector<Keeper>& listed = manager->keepers(session, now);
+    keepers.insert(keepers.end(), listed.begin(), listed.end());
+  }
+  const std::vector<Keeper>& asked = inhibit_service_.keepers(session, now);
+  keepers.insert(keepers.end(), asked.begin(), asked.end());
+  if (power_management_.value(session, now).value_or(false)) {
+    keepers.push_back({.name = "org.freedesktop.PowerManagement"});
+  }
+  if (idle_reset_by_program(now)) keepers.push_back({.name = "X screen saver reset"});
+  if (keepers.empty()) return entries;
+  const std::vector<shell::AssertionEntry> more =
+      assertions_for(keepers, window_list(), screens(), own_pid());
+  entries.insert(entries.end(), more.begin(), more.end());
+  return entries;
+}
+
+bool X11Platform::idle_reset_by_program(std::int64_t now_us) {
+  // The pointer's moves come as no raw event: a new position since the last look is the user's.
+  pointer();
+  if (moved_us_ == 0) {  // the first look
+    moved_x_ = pointer_x_;
+    moved_y_ = pointer_y_;
+    moved_us_ = start_us_;
+  } else if (pointer_x_ != moved_x_ || pointer_y_ != moved_y_) {
+    moved_x_ = pointer_x_;
+    moved_y_ = pointer_y_;
+    moved_us_ = now_us;
+  }
+  const auto idle = idle_ms();
+  if (!idle) return false;
+  const std::int64_t user = std::max(input_.last(shell::EventType::AnyInput), moved_us_);
+  return resets_.note(now_us, *idle, user > start_us_ ? std::optional(user) : std::nullopt);
+}
+
+void X11Platform::await_answers(double seconds) {
+  const std::int64_t end = g_get_monotonic_time() + static_cast<std::int64_t>(seconds * 1e6);
+  // Each pass asks whatever has become due: the lock hint, say, once the session is found.
+  const auto asking = [this] {
+    const std::int64_t now = g_get_monotonic_time();
+    GDBusConnection* session = buses_.session();
+    lock_.locked(buses_, now);
+    inhibitors_.inhibitors(buses_, now);
+    power_management_.value(session, now);
+    bool any = lock_.asking() || inhibitors_.asking() || power_management_.asking();
+    for (const auto& manager : managers_) {
+      manager->keepers(session, now);
+      any = manager->asking() || any;
+    }
+    return any;
+  };
+  const guint wake = g_timeout_add(static_cast<guint>(seconds * 1000) + 1, [](gpointer) {
+    return G_SOURCE_REMOVE;
+  }, nullptr);
+  while (asking() && g_get_monotonic_time() < end) g_main_context_iteration(nullptr, TRUE);
+  if (g_get_monotonic_time() < end) g_source_remove(wake);
 }
 
 // --- Settings ------------------------------------------------------------------------------------
@@ -342,8 +439,9 @@ void X11Platform::keep(std::string_view name, std::span<const std::uint8_t> byte
 Tray& X11Platform::tray() {
   // Made on first use, so the status report never shows an icon.
   if (!tray_) {
-    tray_ = std::make_unique<Tray>(edition_ == shell::Edition::Saver ? "borv-saver" : "borv-awake",
-                                   "borv-awake", icon_folder(), [] {
+    // Each edition has an icon of its own, so that two running side by side can be told apart.
+    const char* name = edition_ == shell::Edition::Saver ? "borv-saver" : "borv-awake";
+    tray_ = std::make_unique<Tray>(name, name, icon_folder(), [] {
                                      if (gtk_main_level() > 0) gtk_main_quit();
                                    });
   }

@@ -18,7 +18,11 @@
 #include "keep/kept_files.hpp"
 #include "linux/linux_bus.hpp"
 #include "linux/linux_geometry.hpp"
+#include "linux/linux_inhibit.hpp"
 #include "linux/linux_input.hpp"
+#include "linux/linux_keepers.hpp"
+#include "linux/linux_lock.hpp"
+#include "linux/linux_locker.hpp"
 #include "linux/linux_menu.hpp"
 #include "linux/linux_overlay.hpp"
 #include "linux/linux_paint.hpp"
@@ -35,6 +39,10 @@ class X11Platform final : public shell::Platform {
   // Runs on GTK's display, already opened; `edition` from the program's name.
   X11Platform(GdkDisplay* display, shell::Edition edition);
   ~X11Platform() override;
+
+  // Asks the session's services everything the shell will ask about, and waits up to `seconds`
+  // for their first answers: a one-time report has no later reading to wait for.
+  void await_answers(double seconds);
 
   std::vector<shell::ScreenInfo> screens() override;
   shell::Point pointer() override;
@@ -121,6 +129,14 @@ class X11Platform final : public shell::Platform {
   void changed(shell::WindowId window);
   Scene scene_of(const Glass& glass) const;
   Tray& tray();
+  // The overlays' X windows.
+  std::set<XWindow> own_windows() const;
+  bool owns(XWindow window) const;
+  // The window under which the overlays stay: a screen locker's, when one is up. Null when none.
+  XWindow cover();
+  // Whether a program has lately reset the server's idle clock, as players that only speak X11
+  // do.
+  bool idle_reset_by_program(std::int64_t now_us);
   std::optional<std::uint64_t> idle_ms();
   void take_pointer_reply(unsigned int sequence);  // waits for it if need be
   void note(const std::string& problem);
@@ -138,7 +154,15 @@ class X11Platform final : public shell::Platform {
   keep::KeptFiles kept_;
   Buses buses_;
   LockWatch lock_;
+  LockerWatch lockers_;
   InhibitorWatch inhibitors_;
+  std::vector<std::unique_ptr<SessionManagerWatch>> managers_;
+  BusFlag power_management_;
+  InhibitService inhibit_service_;
+  IdleResets resets_;
+  int moved_x_ = 0, moved_y_ = 0;        // where the pointer was last seen (root pixels)
+  std::int64_t moved_us_ = 0;            // when it was last seen to move; monotonic
+  XWindow cover_window_ = 0;             // the overlays' ceiling, as last read
   Images images_;
   std::map<shell::WindowId, Glass> windows_;
   WindowList window_list_;

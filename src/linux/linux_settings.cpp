@@ -1,6 +1,9 @@
 #include "linux/linux_settings.hpp"
 
+#include <fcntl.h>
 #include <glib/gstdio.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -22,18 +25,29 @@ std::string free_name(const std::string& base) {
 
 }  // namespace
 
-std::string settings_folder() {
-  gchar* folder = g_build_filename(g_get_user_config_dir(), "borv-awake", nullptr);
+std::string settings_folder(shell::Edition edition) {
+  const char* name = edition == shell::Edition::Saver ? "borv-saver" : "borv-awake";
+  gchar* folder = g_build_filename(g_get_user_config_dir(), name, nullptr);
   std::string result = folder;
   g_free(folder);
   return result;
 }
 
-Settings::Settings(std::string folder) : folder_(std::move(folder)), file_(g_key_file_new()) {
+Settings::Settings(std::string folder, const std::string& seed)
+    : folder_(std::move(folder)), file_(g_key_file_new()) {
   gchar* path = g_build_filename(folder_.c_str(), "settings.ini", nullptr);
   path_ = path;
   g_free(path);
-  if (!g_file_test(path_.c_str(), G_FILE_TEST_EXISTS)) return;
+  if (!g_file_test(path_.c_str(), G_FILE_TEST_EXISTS)) {
+    // An edition's first run starts from the choices made where both editions once shared one
+    // file.
+    if (!seed.empty()) {
+      gchar* seed_path = g_build_filename(seed.c_str(), "settings.ini", nullptr);
+      load(seed_path);
+      g_free(seed_path);
+    }
+    return;
+  }
   GError* error = nullptr;
   if (g_key_file_load_from_file(file_, path_.c_str(), G_KEY_FILE_NONE, &error)) return;
   const bool unreadable_text = error->domain != G_FILE_ERROR;
@@ -84,21 +98,64 @@ std::optional<bool> Settings::read_bool(std::string_view key) const {
 }
 
 bool Settings::write_integer(std::string_view key, std::int64_t value) {
-  g_key_file_set_int64(file_, kGroup, std::string(key).c_str(), value);
-  return save();
+  const std::string k(key);
+  return save([&](GKeyFile* file) { g_key_file_set_int64(file, kGroup, k.c_str(), value); });
 }
 
 bool Settings::write_bool(std::string_view key, bool value) {
-  g_key_file_set_boolean(file_, kGroup, std::string(key).c_str(), value ? TRUE : FALSE);
-  return save();
+  const std::string k(key);
+  return save(
+      [&](GKeyFile* file) { g_key_file_set_boolean(file, kGroup, k.c_str(), value ? TRUE : FALSE); });
 }
 
-bool Settings::save() {
-  if (path_.empty()) return false;  // the file there could not be read: it is not replaced
+bool Settings::load(const std::string& path) {
+  GKeyFile* fresh = g_key_file_new();
+  if (!g_key_file_load_from_file(fresh, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
+    g_key_file_free(fresh);
+    return false;
+  }
+  g_key_file_free(file_);
+  file_ = fresh;
+  return true;
+}
+
+namespace {
+
+// The lock is on the folder itself, so that nothing is left beside the file.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);  // closing lets the lock go
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+template <typename Change>
+bool Settings::save(Change change) {
+  if (path_.empty()) {  // the file there could not be read: it is not replaced
+    change(file_);
+    return false;
+  }
   if (g_mkdir_with_parents(folder_.c_str(), 0700) != 0) {
+    change(file_);
     problem_ = "couldn't make the settings folder " + folder_ + ": " + std::strerror(errno);
     return false;
   }
+  FolderLock lock(folder_);
+  // Another copy of the program may have changed other keys since this one read the file: those
+  // stay as it left them.
+  load(path_);
+  change(file_);
   // The file is written to a temporary name and renamed over the old one, so it is never half
   // written.
   GError* error = nullptr;

@@ -89,7 +89,17 @@ void rounded_square(cairo_t* cr) {
   cairo_close_path(cr);
 }
 
-std::optional<std::string> write_icon(const std::filesystem::path& folder) {
+// How an edition's icon looks: its background and its bear.
+struct IconLook {
+  std::array<double, 3> background;  // 0 to 255
+  bool little;
+  const char* file;
+};
+constexpr IconLook kAwakeIcon{{246, 226, 196}, false, "icon.png"};
+// The Saver's bear is the little one, out in the night sky Night Time brings.
+constexpr IconLook kSaverIcon{{28, 36, 66}, true, "saver-icon.png"};
+
+std::optional<std::string> write_icon(const std::filesystem::path& folder, const IconLook& look) {
   Surface mask{cairo_image_surface_create(CAIRO_FORMAT_A8, kIconSize, kIconSize)};
   {
     Context m = context_for(mask.get(), "icon size");
@@ -101,16 +111,17 @@ std::optional<std::string> write_icon(const std::filesystem::path& folder) {
   Context cr = context_for(icon.get(), "icon size");
   cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
   rounded_square(cr.get());
-  cairo_set_source_rgb(cr.get(), 246 / 255.0, 226 / 255.0, 196 / 255.0);
+  cairo_set_source_rgb(cr.get(), look.background[0] / 255.0, look.background[1] / 255.0,
+                       look.background[2] / 255.0);
   cairo_fill(cr.get());
 
   const stage::BearPicture walking{
-      .little = false, .pose = PoseCode::Walk, .level = 10, .frame = 0};
+      .little = look.little, .pose = PoseCode::Walk, .level = 10, .frame = 0};
   const pen::CairoImage bear(art::render(walking, kIconBearHeight));
   // Only the part of the bear inside the rounded square shows.
   stamp(cr.get(), bear.surface(), (kIconSize - bear.width()) / 2, 20);
   cairo_mask_surface(cr.get(), mask.get(), 0, 0);
-  return write_png(folder / "icon.png", icon.get());
+  return write_png(folder / look.file, icon.get());
 }
 
 }  // namespace
@@ -119,8 +130,13 @@ SnapshotResult run_snapshot(const Options& options) {
   const std::filesystem::path& folder = *options.snapshot;
   if (auto error = make_folder(folder)) return {0, std::move(error)};
   if (auto error = write_sheet(folder)) return {0, std::move(error)};
-  if (auto error = write_icon(folder)) return {0, std::move(error)};
+  if (auto error = write_icon(folder, kAwakeIcon)) return {0, std::move(error)};
   return {static_cast<int>(2 * kSheetPoses.size()), std::nullopt};
+}
+
+std::optional<std::string> write_saver_icon(const std::filesystem::path& folder) {
+  if (auto error = make_folder(folder)) return error;
+  return write_icon(folder, kSaverIcon);
 }
 
 }  // namespace tools

@@ -1,6 +1,7 @@
 #pragma once
 // The snapshot: the bear's poses drawn into one sprite sheet, and the application icon.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,5 +16,9 @@ struct SnapshotResult {
 
 // Writes "sheet.png" and "icon.png" into options.snapshot. Files written before a failure stay.
 SnapshotResult run_snapshot(const Options& options);
+
+// Writes the Saver edition's tray icon, "saver-icon.png" (1024 × 1024), into `folder`: the icon's
+// rounded square with the little bear on the night sky. Returns why it could not be written.
+std::optional<std::string> write_saver_icon(const std::filesystem::path& folder);
 
 }  // namespace tools

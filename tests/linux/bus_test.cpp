@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "linux/linux_bus.hpp"
+#include "linux/linux_keepers.hpp"
 #include "linux/linux_input.hpp"
 
 namespace linux_desktop {

@@ -67,5 +67,33 @@ TEST_F(SettingsTest, AFolderThatCannotBeMadeIsReportedNotFatal) {
   EXPECT_EQ(settings.read_bool("idleBears"), true);  // still holds for this run
 }
 
+TEST_F(SettingsTest, TwoCopiesEachChangeOnlyTheirOwnKey) {
+  // Both read the file before either wrote: the second write must not bring back what the first
+  // one changed.
+  Settings one(folder.string());
+  Settings two(folder.string());
+  EXPECT_TRUE(one.write_bool("excludedDisplay.71", true));
+  EXPECT_TRUE(two.write_integer("nightAfterMinutes", 30));
+  EXPECT_TRUE(one.write_bool("idleBears", true));
+  Settings again(folder.string());
+  EXPECT_EQ(again.read_bool("excludedDisplay.71"), true);
+  EXPECT_EQ(again.read_integer("nightAfterMinutes"), 30);
+  EXPECT_EQ(again.read_bool("idleBears"), true);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsTest, AnEditionStartsFromTheSharedFileAndKeepsItsOwn) {
+  const fs::path awake = folder / "borv-awake", saver = folder / "borv-saver";
+  EXPECT_TRUE(Settings(awake.string()).write_bool("excludedDisplay.71", true));
+  Settings first(saver.string(), awake.string());
+  EXPECT_EQ(first.read_bool("excludedDisplay.71"), true);
+  EXPECT_TRUE(first.write_bool("excludedDisplay.71", false));
+  EXPECT_EQ(Settings(awake.string()).read_bool("excludedDisplay.71"), true);  // never written
+  EXPECT_TRUE(Settings(awake.string()).write_integer("nightAfterMinutes", 5));
+  Settings later(saver.string(), awake.string());
+  EXPECT_EQ(later.read_bool("excludedDisplay.71"), false);
+  EXPECT_EQ(later.read_integer("nightAfterMinutes"), std::nullopt);  // its own file now
+}
+
 }  // namespace
 }  // namespace linux_desktop

@@ -338,10 +338,39 @@ class Desktop:
             raise Failed(f"--status ended with {r.returncode}: {r.stderr}")
         return r.stdout
 
-    def app(self, *args, edition="awake"):
+    def app(self, *args, edition="awake", env=None):
         """Starts the program; its standard error goes to app-N.log."""
         self.apps += 1
-        return self.spawn(f"app-{self.apps}", [self.program_as(edition), *args])
+        return self.spawn(f"app-{self.apps}", [self.program_as(edition), *args], env=env)
+
+    def settings_of(self, edition):
+        return os.path.join(self.env["XDG_CONFIG_HOME"], f"borv-{edition}", "settings.ini")
+
+    def as_user(self, name, argv):
+        """`argv` as the unprivileged user `name` (made if missing), with a home of its own in
+        the test's folder: lockers refuse to lock a root session. Returns the argv to run."""
+        if subprocess.run(["id", "-u", name], capture_output=True).returncode != 0:
+            subprocess.run(["useradd", "--system", "--no-create-home", "--shell",
+                            "/usr/sbin/nologin", name], check=True, capture_output=True)
+        home = os.path.join(self.dir, f"home-{name}")
+        if not os.path.isdir(home):
+            os.makedirs(home)
+            shutil.chown(home, name)
+            os.chmod(self.dir, 0o711)
+        return ["runuser", "-u", name, "--", "env", f"HOME={home}",
+                f"DISPLAY={self.env['DISPLAY']}", *argv]
+
+    def stacking(self):
+        """The root's children, top to bottom, as xwininfo lists them: [(id, name)]."""
+        out = self.x("xwininfo", "-root", "-children")
+        windows = []
+        for line in out.splitlines():
+            parts = line.split()
+            if parts and parts[0].startswith("0x") and not line.startswith("  Root") \
+                    and "child" not in line:
+                name = line.split('"')[1] if '"' in line else ""
+                windows.append((int(parts[0], 16), name))
+        return windows
 
     def app_log(self, n=1):
         with open(os.path.join(self.dir, f"app-{n}.log")) as f:

@@ -342,6 +342,263 @@ def case_lock(d):
         d.set_locked(False)
 
 
+def mpv(d, name, *vo):
+    """A real player playing full screen a picture it makes itself, looping."""
+    return d.spawn(name, ["mpv", *vo, "--fs", "--ao=null", "--no-config", "--really-quiet",
+                          "--loop=inf", "av://lavfi:testsrc=size=320x240:rate=25"])
+
+
+def case_player(d):
+    """A real player that only speaks X11 (mpv resets the server's idle clock while it plays):
+    the Saver edition's bears stay home over its full-screen video and --status sees it, with
+    mpv's X11 output and with whatever output it picks; once it ends, they come out."""
+    d.write_settings("[borv-awake]\nidleBears=true\n")
+    for vo in (["--vo=x11"], []):
+        player = mpv(d, "mpv" + "".join(vo), *vo)
+        wait_until("the player full screen",
+                   lambda: "1920x1080+0+0" in d.x("xdotool", "search", "--onlyvisible",
+                                                  "--class", "mpv", "getwindowgeometry",
+                                                  "--shell", "%@", check=False).replace(
+                       "\n", " ").replace("WIDTH=1920 HEIGHT=1080", "1920x1080+0+0"), 20)
+        report = d.status(edition="saver")
+        check("Full-screen video on screen: yes\n" in report,
+              f"mpv {vo}: no video in the report:\n{report}")
+        if vo:
+            app = d.app("--idle", "5", edition="saver")
+            end = time.monotonic() + 12
+            while time.monotonic() < end:
+                check(not overlays_shown(d), "a bear came out over the player's video")
+                time.sleep(0.3)
+        d.end(player)
+    check("Full-screen video on screen: no\n" in d.status(edition="saver"),
+          "the report still sees a video after the player ended")
+    wait_until("a bear once the player ended", lambda: overlays_shown(d), 15)
+    check(d.end(app) == 0, "the program did not end with status 0")
+
+
+def below(d, locker_ids):
+    """Whether every overlay there is stands below every window of the locker."""
+    order = [wid for wid, _ in d.stacking()]  # top to bottom
+    overlays = [wid for wid, name in d.stacking() if name == "borv-awake overlay"]
+    lowest_locker = max(order.index(w) for w in locker_ids)
+    return all(order.index(o) > lowest_locker for o in overlays)
+
+
+def case_locker(d):
+    """Real screen lockers: i3lock's window and xscreensaver's lock take the bears away, the
+    report says the screen is locked, and no overlay stands above the locker."""
+    base = d.still()
+
+    def start_i3lock():
+        p = d.spawn("i3lock", ["i3lock", "-n", "-c", "204080"])
+        wid = wait_until("i3lock's window", lambda: [w for w, n in d.stacking() if n == "i3lock"],
+                         10)
+        return p, wid
+
+    def start_xscreensaver():
+        p = d.spawn("xscreensaver", d.as_user("borv-e2e", ["xscreensaver", "-no-splash"]))
+        command = d.as_user("borv-e2e", ["xscreensaver-command", "-lock"])
+        wait_until("xscreensaver locking", lambda: subprocess.run(
+            command, env=d.env, capture_output=True).returncode == 0, 15, interval=0.3)
+        wait_until("xscreensaver's status LOCK",
+                   lambda: "= 0," not in d.x("xprop", "-root", "_SCREENSAVER_STATUS")
+                   and "_SCREENSAVER_STATUS" in d.x("xprop", "-root", "_SCREENSAVER_STATUS"),
+                   10)
+        wids = wait_until("xscreensaver's windows", lambda: [
+            w for w, n in d.stacking() if n in ("", "XScreenSaver")
+            and "1920x1080" in d.x("xwininfo", "-id", hex(w)).replace(" ", "")
+            .replace("Width:1920", "1920x").replace("x\nHeight:1080", "1920x1080")], 10)
+        return p, wids
+
+    for name, start in (("i3lock", start_i3lock), ("xscreensaver", start_xscreensaver)):
+        app = d.app("--now", "--screen", "screen")
+        wait_until("a bear", lambda: bear(d, base), 15)
+        time.sleep(1)
+        acted = time.monotonic()
+        locker, wids = start()
+        wait_until(f"the bears gone under {name}", lambda: not overlays_shown(d), 5,
+                   interval=0.05)
+        print(f"{name}: the bears were gone {time.monotonic() - acted:.2f} s after it started")
+        check(below(d, wids), f"an overlay stands above {name}'s window: {d.stacking()}")
+        report = d.status()
+        check("Screen locked: yes\n" in report, f"{name}: the report sees no lock:\n{report}")
+        # The lock stays seen: the bears do not come back while it is up.
+        time.sleep(2)
+        check(not overlays_shown(d), f"a bear came back over {name}")
+        check(d.end(app) == 0, "the program did not end with status 0")
+        d.end(locker)
+
+
+def case_sessions(d):
+    """Session services as desktops run them, mocked: logind for a program started outside its
+    session, malformed signals, a slow screen saver, a browser asking the screen saver service
+    the program serves, a GNOME session manager and a PowerManagement service holding an
+    inhibitor."""
+    base = d.still()
+    # Started as a systemd user service is: no XDG_SESSION_ID; logind finds the session by pid.
+    d.logind_mock().AddMethod("org.freedesktop.login1.Manager", "GetSessionByPID", "u", "o",
+                              'ret = "/org/freedesktop/login1/session/c1"')
+    # A screen saver that takes five seconds to answer.
+    slow = d.session_mock("org.gnome.ScreenSaver", "/org/gnome/ScreenSaver",
+                          "org.gnome.ScreenSaver")
+    slow.AddMethod("org.gnome.ScreenSaver", "GetActive", "", "b",
+                   "import time; time.sleep(5); ret = False")
+    env = dict(d.env)
+    env.pop("XDG_SESSION_ID")
+    app = d.app("--now", "--screen", "screen", env=env)
+    wait_until("a bear", lambda: bear(d, base), 15)
+    # Signals of the wrong types change nothing and crash nothing.
+    d.logind_mock(f"/org/freedesktop/login1/session/c1").EmitSignal(
+        "org.freedesktop.DBus.Properties", "PropertiesChanged", "si", ["x", 7])
+    slow.EmitSignal("org.gnome.ScreenSaver", "ActiveChanged", "s", ["yes"])
+    time.sleep(3)
+    check(app.poll() is None, "a malformed signal ended the program")
+    check(overlays_shown(d), "a malformed signal took the bears away")
+    seconds = gone_after(d, base, lambda: d.set_locked(True))
+    print(f"outside its session, beside a slow screen saver: gone {seconds:.2f} s after the lock")
+    check(seconds <= 0.6, f"the bears stayed {seconds:.2f} s after the lock")
+    calls = len(slow.GetCalls())
+    print(f"the slow screen saver was asked {calls} times")
+    check(calls <= 4, f"the slow screen saver was asked {calls} times in about ten seconds")
+    check(d.end(app) == 0, "the program did not end with status 0")
+    d.set_locked(False)
+
+    # A browser on a bare window manager asks org.freedesktop.ScreenSaver, which nobody serves
+    # there but the program (from twenty seconds after it starts, when the desktop's own services
+    # have had their chance): heard with the browser's pid, its video keeps the Saver home.
+    d.write_settings("[borv-awake]\nidleBears=true\n")
+    app = d.app("--idle", "5", edition="saver")
+    wait_until("the program serving org.freedesktop.ScreenSaver",
+               lambda: dbus.SessionBus().name_has_owner("org.freedesktop.ScreenSaver"), 30)
+    browser, _ = d.window("Browser", "1920x1080+0+0", "fullscreen", "inhibit")
+    # The bears came out meanwhile: the video sends them home.
+    wait_until("the bears home for the browser's video", lambda: not overlays_shown(d), 5)
+    end = time.monotonic() + 10
+    while time.monotonic() < end:
+        check(not overlays_shown(d), "a bear came out over the browser's video")
+        time.sleep(0.3)
+    d.end(browser)
+    wait_until("a bear once the browser's video ended", lambda: overlays_shown(d), 15)
+    check(d.end(app) == 0, "the program did not end with status 0")
+
+    # Sources that name a window, or nobody: judged by the full-screen window.
+    player, log = d.window("Player", "1920x1080+0+0", "fullscreen")
+    wid = int(open(log).read().split()[1])
+
+    def video():
+        return "Full-screen video on screen: yes\n" in d.status(edition="saver")
+
+    check(not video(), "a video is seen before anyone keeps the display on")
+    manager = d.session_mock("org.gnome.SessionManager", "/org/gnome/SessionManager",
+                             "org.gnome.SessionManager")
+    inhibitor = "/org/gnome/SessionManager/Inhibitor7"
+    manager.AddMethod("org.gnome.SessionManager", "GetInhibitors", "", "ao",
+                      f"ret = [dbus.ObjectPath('{inhibitor}')]")
+    manager.AddObject(inhibitor, "org.gnome.SessionManager.Inhibitor", {}, [
+        ("GetAppId", "", "s", "ret = 'org.example.Player'"),
+        ("GetFlags", "", "u", "ret = dbus.UInt32(8)"),
+        ("GetToplevelXid", "", "u", f"ret = dbus.UInt32({wid})")])
+    check(video(), "GNOME's session manager's inhibitor of the window is not seen")
+    manager.AddMethod("org.gnome.SessionManager", "GetInhibitors", "", "ao", "ret = []")
+    check(not video(), "GNOME's session manager lists no inhibitor, yet a video is seen")
+
+    power = d.session_mock("org.freedesktop.PowerManagement",
+                           "/org/freedesktop/PowerManagement/Inhibit",
+                           "org.freedesktop.PowerManagement.Inhibit")
+    power.AddMethod("org.freedesktop.PowerManagement.Inhibit", "HasInhibit", "", "b",
+                    "ret = True")
+    check(video(), "the PowerManagement service's inhibitor is not seen")
+    d.end(player)
+    check(not video(), "a video is seen with no full-screen window")
+
+
+def case_panel(d):
+    """A real panel, Xfce's, as the tray host: each edition's icon shows in it, different from
+    the other's, and its menu quits the program."""
+    d.spawn("xfce4-panel", ["xfce4-panel", "--disable-wm-check"])
+    bus = dbus.SessionBus()
+    wait_until("the panel's tray", lambda: bus.name_has_owner("org.kde.StatusNotifierWatcher"), 20)
+    watcher = dbus.Interface(bus.get_object("org.kde.StatusNotifierWatcher",
+                                            "/StatusNotifierWatcher"),
+                             "org.freedesktop.DBus.Properties")
+    top = (0, 0, 1920, 60)
+    base = d.still()
+    icons = []
+    for edition in ("awake", "saver"):
+        app = d.app("--screen", "screen", edition=edition)
+        _, menu = find_item(d, app.pid)
+        wait_until("the item registered with the panel", lambda: any(
+            f"borv_{edition}" in str(i) for i in watcher.Get("org.kde.StatusNotifierWatcher",
+                                                              "RegisteredStatusNotifierItems")),
+                   10)
+        shot, box, count = wait_until("the icon in the panel", lambda: bear(d, base, top, 100), 10)
+        print(f"{edition}: the icon changed {count} pixels of the panel in {box}")
+        x0, y0, x1, y1 = box
+        icons.append([shot.pixel(x, y) for y in range(y0, y1) for x in range(x0, x1)])
+        d.keep_png(shot, f"panel-{edition}.png")
+        title = "Quit BORV Awake" if edition == "awake" else "Quit BORV Saver"
+        wait_until("the menu", lambda: title in menu_items(menu), 10)
+        try:
+            choose(menu, title)
+        except dbus.DBusException:
+            pass  # the program may end before it answers the click
+        wait_until("the program ending after \"Quit\"", lambda: app.poll() is not None, 5)
+        check(app.returncode == 0, f"\"Quit\" ended the program with status {app.returncode}")
+        # (The panel's clock may have turned meanwhile: the registration is asked, not pixels.)
+        wait_until("the item gone from the panel", lambda: not any(
+            f"borv_{edition}" in str(i) for i in watcher.Get("org.kde.StatusNotifierWatcher",
+                                                              "RegisteredStatusNotifierItems")),
+                   10)
+        base = d.still()
+    check(icons[0] != icons[1], "the two editions show the same icon")
+
+
+# The Saver's "Displays" item for Xvfb's one screen.
+SCREEN = "1. screen (1920 \u00d7 1080)"
+
+
+def case_editions(d):
+    """Both editions at once keep their own choices across a restart, and have their own icons."""
+    watcher = d.session_mock("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                             "org.kde.StatusNotifierWatcher")
+    watcher.AddMethod("org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem", "s", "", "")
+    watcher.AddProperties("org.kde.StatusNotifierWatcher", {
+        "IsStatusNotifierHostRegistered": True, "ProtocolVersion": dbus.Int32(0),
+        "RegisteredStatusNotifierItems": dbus.Array([], signature="s")})
+
+    def both():
+        awake, saver = d.app("--screen", "screen"), d.app(edition="saver")
+        (awake_item, awake_menu), (saver_item, saver_menu) = (find_item(d, awake.pid),
+                                                              find_item(d, saver.pid))
+        wait_until("both menus", lambda: "After 10 Minutes" in menu_items(awake_menu)
+                   and SCREEN in menu_items(saver_menu), 10)
+        return awake, saver, awake_item, saver_item, awake_menu, saver_menu
+
+    awake, saver, awake_item, saver_item, awake_menu, saver_menu = both()
+    icons = [item_property(i, "IconName") for i in (awake_item, saver_item)]
+    check(icons == ["borv-awake", "borv-saver"], f"the icons are {icons}")
+    for item in (awake_item, saver_item):
+        path = os.path.join(item_property(item, "IconThemePath"),
+                            item_property(item, "IconName") + ".png")
+        check(os.path.isfile(path), f"no icon at {path}")
+    check(menu_items(saver_menu)[SCREEN][1] == 1, "the screen is not ticked at first")
+    choose(saver_menu, SCREEN)
+    wait_until("the screen unticked", lambda: menu_items(saver_menu)[SCREEN][1] == 0, 5)
+    choose(awake_menu, "After 10 Minutes")
+    wait_until("the Awake edition's choice written",
+               lambda: os.path.exists(d.settings_of("awake"))
+               and "nightAfterMinutes=10" in open(d.settings_of("awake")).read(), 5)
+    for p in (awake, saver):
+        check(d.end(p) == 0, "an edition did not end with status 0")
+
+    awake, saver, _, _, awake_menu, saver_menu = both()
+    check(menu_items(saver_menu)[SCREEN][1] == 0, "the Saver's unticked screen came back")
+    check(menu_items(awake_menu)["After 10 Minutes"][1] == 1,
+          "the Awake edition's Night Time choice was lost")
+    for p in (awake, saver):
+        check(d.end(p) == 0, "an edition did not end with status 0")
+
+
 def case_monitors(d):
     """Two monitors (Xorg's dummy driver), one named "LG TV SSCR2" by its EDID: the report
     lists both and marks it, bears come out only there, and switching it off drops it."""
@@ -487,6 +744,11 @@ CASES = {
     "tray": (case_tray, {}),
     "video": (case_video, {}),
     "lock": (case_lock, {}),
+    "player": (case_player, {}),
+    "locker": (case_locker, {}),
+    "sessions": (case_sessions, {}),
+    "editions": (case_editions, {}),
+    "panel": (case_panel, {}),
     "monitors": (case_monitors, {"xorg": True, "layout": [
         ["xrandr", "--output", "DUMMY0", "--mode", "1920x1080", "--pos", "0x0", "--primary"],
         ["xrandr", "--addmode", "DUMMY1", "1280x720"],

@@ -2,7 +2,7 @@
 // they get, a panel that reserves a screen edge, and a display name written into an output's
 // EDID.
 //
-//   x11_helper window TITLE WxH+X+Y [fullscreen] [undecorated] [colour RRGGBB]
+//   x11_helper window TITLE WxH+X+Y [fullscreen] [undecorated] [colour RRGGBB] [inhibit]
 //   x11_helper dock WxH+X+Y bottom|top PIXELS
 //   x11_helper edid OUTPUT NAME
 //   x11_helper compositor              (exit status 0 when a compositor runs)
@@ -11,7 +11,9 @@
 //   x11_helper ticker                   (a bare GTK program drawing 60 frames a second)
 //
 // A window or dock prints "ready WINDOW-ID" once it is shown, then "click BUTTON X Y" (root
-// pixels) for every button press, and lives until it is killed.
+// pixels) for every button press, and lives until it is killed. With "inhibit" the window's
+// program asks org.freedesktop.ScreenSaver on the session bus to keep the screen on, as browsers
+// do, and holds its connection open.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -105,9 +107,10 @@ int window(Display* d, int argc, char** argv) {
   if (argc < 4) return 2;
   const Geometry g = parse_geometry(argv[3]);
   unsigned long colour = 0x2060c0;
-  bool fullscreen = false, undecorated = false;
+  bool fullscreen = false, undecorated = false, inhibit = false;
   for (int i = 4; i < argc; ++i) {
     if (std::strcmp(argv[i], "fullscreen") == 0) fullscreen = true;
+    if (std::strcmp(argv[i], "inhibit") == 0) inhibit = true;
     if (std::strcmp(argv[i], "undecorated") == 0) undecorated = true;
     if (std::strcmp(argv[i], "colour") == 0 && i + 1 < argc)
       colour = std::strtoul(argv[++i], nullptr, 16);
@@ -120,6 +123,18 @@ int window(Display* d, int argc, char** argv) {
   if (undecorated) {
     // Motif hints: decorations given, and none of them.
     set_cardinals(d, w, "_MOTIF_WM_HINTS", atom(d, "_MOTIF_WM_HINTS"), {2, 0, 0, 0, 0});
+  }
+  if (inhibit) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GVariant* reply = bus ? g_dbus_connection_call_sync(
+                                bus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                                "org.freedesktop.ScreenSaver", "Inhibit",
+                                g_variant_new("(ss)", "Player", "Playing a video"),
+                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+                                nullptr)
+                          : nullptr;
+    if (!reply) return 3;
+    g_variant_unref(reply);
   }
   serve(d, w);
 }
