@@ -673,22 +673,21 @@ def case_no_compositor(d):
     # The candy show: candies spin, and a turned candy is cut along its own pixels, never shown
     # in a black box; no edge is darkened to black.
     app = d.app("--now", "--show", "candy", "--screen", "screen")
-    wait_until("the candy show", lambda: bear(d, base, least=3000), 40)
-    worst = 0
-    for i in range(12):
+    # The bear tosses its candies down well apart from itself: what changed then spans more
+    # than a bear.
+    with_candy, end = 0, time.monotonic() + 60
+    while with_candy < 6 and time.monotonic() < end:
         shot = d.shot("candy")
         count, box = shot.diff(base)
-        if not box:
+        if not box or (box[2] - box[0] < 300 and box[3] - box[1] < 300):
             continue
+        with_candy += 1
         black = black_pixels(shot, base, box)
-        print(f"candy show: {count} pixels changed, {black} of them black")
-        if black > worst:
-            worst = black
+        print(f"candy show: {count} pixels changed in {box}, {black} of them black")
+        if with_candy == 1:
             d.keep_png(shot, "no-compositor-candy.png")
-        elif i == 0:
-            d.keep_png(shot, "no-compositor-candy.png")
-        time.sleep(0.25)
-    check(worst < 20, f"{worst} black pixels in the candy show")
+        check(black < 20, f"{black} black pixels in the candy show, in {box}")
+    check(with_candy == 6, "the candies never came out")
     check(d.end(app) == 0, "the program did not end with status 0")
 
 
