@@ -51,7 +51,8 @@ class Images {
   // Whether images go to the X server, so that the server can composite them.
   bool on_server() const { return gc_ != nullptr; }
   // The server's picture of `id` (an XRender Picture, sampled bilinearly), sent on first use if
-  // it was made before the images went to the server; 0 for an unknown id or without a server.
+  // it was made before the images went to the server, or of its cut copy (sampled nearest); 0
+  // for an unknown id or without a server.
   unsigned long picture(shell::ImageId id, Edges edges = Edges::Blended);
   // The image's mostly opaque pixels by rows (`opaque_mask`, worked out on first use, with the
   // image's cut copy), or null for an unknown id.
