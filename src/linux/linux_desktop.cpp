@@ -13,6 +13,9 @@
 #include "linux/linux_platform.hpp"
 #include "shell/desktop.hpp"
 
+// Xlib's macros would rename the shell's own names: it comes after them.
+#include <X11/Xlib.h>
+
 namespace shell {
 
 namespace {
@@ -36,6 +39,15 @@ std::string started_as(const char* program) {
   return path;
 }
 
+// The X server went away (it ended, or its connection broke). Nothing more can be shown or
+// read, and every Xlib call from here on would fail: one line, and out at once, since exit
+// handlers would talk to the server again.
+int lost_display(::Display*) {
+  static constexpr char kLine[] = "borv-awake: lost the X display\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  _exit(1);
+}
+
 }  // namespace
 
 OpenedDesktop open_desktop(const char* program) {
@@ -50,6 +62,9 @@ OpenedDesktop open_desktop(const char* program) {
   if (!gtk_init_check(nullptr, nullptr) || !gdk_display_get_default()) {
     return {nullptr, std::string("couldn't open the X display \"") + display + "\""};
   }
+  // GDK set its own handler when it opened the display; this one replaces it for every
+  // connection the program makes.
+  XSetIOErrorHandler(lost_display);
   gchar* base = g_path_get_basename(program ? program : "");
   const Edition edition = std::string(base) == "borv-saver" ? Edition::Saver : Edition::Awake;
   g_free(base);
@@ -58,5 +73,7 @@ OpenedDesktop open_desktop(const char* program) {
   platform->await_answers(1.0);
   return {std::move(platform), {}};
 }
+
+DesktopWords desktop_words() { return kPlainWords; }
 
 }  // namespace shell

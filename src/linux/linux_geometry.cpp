@@ -114,6 +114,10 @@ std::string name_of(const Monitor& monitor, std::size_t index) {
 
 }  // namespace
 
+Monitor whole_root(const PixelRect& root) {
+  return {.output = {}, .model = std::nullopt, .frame = root, .primary = true, .number = 1};
+}
+
 Origin origin_of(std::vector<Monitor> monitors, int root_height, double scale) {
   const double s = std::max(scale, 1.0);
   monitors = primary_first(std::move(monitors));

@@ -80,6 +80,10 @@ std::vector<shell::ScreenInfo> shell_screens(std::vector<Monitor> monitors,
                                              std::optional<PixelRect> work_area, int root_width,
                                              int root_height, double scale);
 
+// The root window as the one monitor of a server that tells no monitors: primary, named by
+// its position among the screens, number 1.
+Monitor whole_root(const PixelRect& root);
+
 // The origin the first of `monitors` (after the primary is put first) gives, or an origin at
 // the root's corner with the root's height when there is none.
 Origin origin_of(std::vector<Monitor> monitors, int root_height, double scale);

@@ -32,7 +32,9 @@ InputWatch::InputWatch(const char* name, std::int64_t start)
     : key_(start), left_(start), right_(start), other_(start), scroll_(start) {
   display_ = XOpenDisplay(name);
   if (!display_) return;
-  int event = 0, error = 0, major = 2, minor = 0;
+  // From 2.1 on the server sends raw events even while another program holds a grab (a game,
+  // a menu, a drag), which is input all the same.
+  int event = 0, error = 0, major = 2, minor = 2;
   if (!XQueryExtension(display_, "XInputExtension", &xi_opcode_, &event, &error) ||
       XIQueryVersion(display_, &major, &minor) != Success) {
     XCloseDisplay(display_);

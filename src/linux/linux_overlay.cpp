@@ -234,7 +234,7 @@ void Overlay::present(const std::vector<Box>& boxes) {
   if (back_picture_) {
     XRenderSetPictureClipRectangles(x_, back_picture_, 0, 0, clip.data(),
                                     static_cast<int>(clip.size()));
-    paint_on_server(x_, back_picture_, scale_, scene_, images_);
+    paint_on_server(x_, back_picture_, scale_, scene_, images_, edges());
     for (const XRectangle& r : clip) {
       XCopyArea(x_, back_, window_, gc_, r.x, r.y, r.width, r.height, r.x, r.y);
     }
@@ -254,7 +254,7 @@ void Overlay::present(const std::vector<Box>& boxes) {
     cairo_rectangle(cr, r.x / scale_, r.y / scale_, r.width / scale_, r.height / scale_);
   }
   cairo_clip(cr);
-  paint(cr, scene_, images_);
+  paint(cr, scene_, images_, edges());
   cairo_destroy(cr);
   cairo_surface_flush(target);
   if (direct) {
@@ -272,12 +272,12 @@ void Overlay::update_shape() {
     shaped_ = false;
     return;
   }
-  std::vector<Box> shape =
-      opaque_shape(scene_, [this](shell::ImageId id) { return images_.mask(id); });
+  std::vector<Box> shape = opaque_shape(
+      scene_, [this](shell::ImageId id) { return images_.mask(id); }, scale_);
   if (shaped_ && shape == shape_) return;
   std::vector<PixelRect> rects;
   rects.reserve(shape.size());
-  for (const Box& b : shape) rects.push_back(pixels(b));
+  for (const Box& b : shape) rects.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
   std::vector<XRectangle> r = rectangles(rects);
   XShapeCombineRectangles(x_, window_, ShapeBounding, 0, 0, r.data(), static_cast<int>(r.size()),
                           ShapeSet, Unsorted);

@@ -45,6 +45,8 @@ class Overlay {
   static GdkFilterReturn on_event(GdkXEvent* event, GdkEvent*, gpointer self);
   static void on_composited_changed(GdkScreen* screen, gpointer self);
   void update_shape();
+  // Cut while the window is shaped: nothing blends its edges with the desktop then.
+  Edges edges() const { return shaped_ ? Edges::Cut : Edges::Blended; }
   // Puts the window on top, or just under the ceiling when there is one.
   void raise();
   void set_opacity(float alpha);
@@ -74,7 +76,7 @@ class Overlay {
   PixelRect frame_;
   double scale_ = 1;
   Scene scene_;
-  std::vector<Box> shape_;  // the shape set while there is no compositor
+  std::vector<Box> shape_;  // the shape set while there is no compositor, in window pixels
   bool shaped_ = false;
   bool shown_ = false;
   bool topmost_ = false;

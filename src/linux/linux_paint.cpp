@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace linux_desktop {
 
@@ -41,7 +42,7 @@ bool Images::send(Image& image, std::span<const std::uint8_t> rgba) {
   return true;
 }
 
-void Images::upload(Image& image, const std::uint8_t* argb, int stride) {
+void Images::upload(Image& image, const std::uint8_t* argb, int stride, Edges edges) {
   const std::uint32_t w = image.width, h = image.height;
   const Pixmap pixmap = XCreatePixmap(display_, RootWindow(display_, screen_), w, h, 32);
   XImage ximage{};
@@ -59,30 +60,73 @@ void Images::upload(Image& image, const std::uint8_t* argb, int stride) {
   ximage.bits_per_pixel = 32;
   XInitImage(&ximage);
   XPutImage(display_, pixmap, gc_, &ximage, 0, 0, 0, 0, w, h);
-  image.pixmap = pixmap;
-  image.picture =
+  const bool cut = edges == Edges::Cut;
+  const Picture picture =
       XRenderCreatePicture(display_, pixmap, static_cast<XRenderPictFormat*>(format_), 0, nullptr);
-  XRenderSetPictureFilter(display_, image.picture, FilterBilinear, nullptr, 0);
+  XRenderSetPictureFilter(display_, picture, cut ? FilterNearest : FilterBilinear, nullptr, 0);
+  (cut ? image.cut_pixmap : image.pixmap) = pixmap;
+  (cut ? image.cut_picture : image.picture) = picture;
 }
 
-cairo_surface_t* Images::server_surface(Image& image) {
-  if (!image.copy && image.pixmap) {
-    image.copy = cairo_xlib_surface_create_with_xrender_format(
-        display_, image.pixmap, ScreenOfDisplay(display_, screen_),
+void Images::make_cut(Image& image, const std::uint8_t* argb, int stride) {
+  const std::uint32_t w = image.width, h = image.height;
+  if (gc_) {
+    scratch_.resize(std::size_t{w} * h);
+    auto* words = reinterpret_cast<std::uint8_t*>(scratch_.data());
+    for (std::uint32_t y = 0; y < h; ++y) {
+      std::memcpy(words + std::size_t{4} * w * y, argb + static_cast<std::size_t>(stride) * y,
+                  std::size_t{4} * w);
+    }
+    cut_edges(words, w, h, static_cast<int>(4 * w));
+    upload(image, words, static_cast<int>(4 * w), Edges::Cut);
+    return;
+  }
+  cairo_surface_t* cut =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
+  if (cairo_surface_status(cut) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(cut);
+    return;
+  }
+  cairo_surface_flush(cut);
+  std::uint8_t* to = cairo_image_surface_get_data(cut);
+  const int to_stride = cairo_image_surface_get_stride(cut);
+  for (std::uint32_t y = 0; y < h; ++y) {
+    std::memcpy(to + static_cast<std::size_t>(to_stride) * y,
+                argb + static_cast<std::size_t>(stride) * y, std::size_t{4} * w);
+  }
+  cut_edges(to, w, h, to_stride);
+  cairo_surface_mark_dirty(cut);
+  image.cut_pixels = cut;
+}
+
+cairo_surface_t* Images::server_surface(Image& image, Edges edges) {
+  const bool cut = edges == Edges::Cut;
+  cairo_surface_t*& copy = cut ? image.cut_copy : image.copy;
+  const unsigned long pixmap = cut ? image.cut_pixmap : image.pixmap;
+  if (!copy && pixmap) {
+    copy = cairo_xlib_surface_create_with_xrender_format(
+        display_, pixmap, ScreenOfDisplay(display_, screen_),
         static_cast<XRenderPictFormat*>(format_), static_cast<int>(image.width),
         static_cast<int>(image.height));
   }
-  return image.copy;
+  return copy;
 }
 
 void Images::drop(Image& image) {
-  if (image.pixels) cairo_surface_destroy(image.pixels);
-  if (image.copy) {
-    cairo_surface_finish(image.copy);
-    cairo_surface_destroy(image.copy);
+  for (cairo_surface_t* pixels : {image.pixels, image.cut_pixels}) {
+    if (pixels) cairo_surface_destroy(pixels);
   }
-  if (image.picture) XRenderFreePicture(display_, image.picture);
-  if (image.pixmap) XFreePixmap(display_, image.pixmap);
+  for (cairo_surface_t* copy : {image.copy, image.cut_copy}) {
+    if (!copy) continue;
+    cairo_surface_finish(copy);
+    cairo_surface_destroy(copy);
+  }
+  for (const unsigned long picture : {image.picture, image.cut_picture}) {
+    if (picture) XRenderFreePicture(display_, picture);
+  }
+  for (const unsigned long pixmap : {image.pixmap, image.cut_pixmap}) {
+    if (pixmap) XFreePixmap(display_, pixmap);
+  }
   image = {};
 }
 
@@ -145,10 +189,12 @@ const std::vector<Box>* Images::mask(shell::ImageId id) {
     // The drawing library's words keep the alpha in their top byte, wherever that lies.
     const std::uint32_t top = 0xFF000000u;
     const std::size_t alpha_at = *reinterpret_cast<const std::uint8_t*>(&top) == 0xFF ? 0 : 3;
-    // Bands of four rows follow the outline closely enough for a window's shape.
+    // Row by row: the shape keeps exactly the pixels the cut copy paints.
+    const std::uint8_t* data = cairo_image_surface_get_data(from);
+    const int stride = cairo_image_surface_get_stride(from);
     image.mask =
-        opaque_mask(cairo_image_surface_get_data(from), image.width, image.height,
-                    static_cast<std::size_t>(cairo_image_surface_get_stride(from)), alpha_at, 4);
+        opaque_mask(data, image.width, image.height, static_cast<std::size_t>(stride), alpha_at, 1);
+    make_cut(image, data, stride);
     let_go();
   }
   return &*image.mask;
@@ -172,18 +218,26 @@ void Images::send_pixels(Image& image) {
   image.pixels = nullptr;
 }
 
-unsigned long Images::picture(shell::ImageId id) {
+unsigned long Images::picture(shell::ImageId id, Edges edges) {
   const auto it = images_.find(id);
   if (it == images_.end() || !gc_) return 0;
   Image& image = it->second;
+  if (edges == Edges::Cut) {
+    if (!image.mask) mask(id);
+    return image.cut_picture;
+  }
   if (!image.pixmap && image.pixels) send_pixels(image);
   return image.picture;
 }
 
-cairo_surface_t* Images::source(shell::ImageId id, cairo_surface_t* target) {
+cairo_surface_t* Images::source(shell::ImageId id, cairo_surface_t* target, Edges edges) {
   const auto it = images_.find(id);
   if (it == images_.end()) return nullptr;
   Image& image = it->second;
+  if (edges == Edges::Cut) {
+    if (!image.mask) mask(id);
+    return image.cut_pixels ? image.cut_pixels : server_surface(image, Edges::Cut);
+  }
   // An image target paints from the pixels directly; any other (the X server's) from the
   // server's copy, after which the pixels in the process are no longer needed.
   if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
@@ -223,8 +277,8 @@ void fill_sheet(cairo_t* cr, const Sheet& sheet, double window_height) {
   cairo_fill(cr);
 }
 
-void paint_sprite(cairo_t* cr, const Sprite& sprite, double window_height,
-                  cairo_surface_t* source) {
+void paint_sprite(cairo_t* cr, const Sprite& sprite, double window_height, cairo_surface_t* source,
+                  Edges edges) {
   const Matrix m = placement(sprite, window_height);
   cairo_matrix_t matrix;
   cairo_matrix_init(&matrix, m.xx, m.yx, m.xy, m.yy, m.x0, m.y0);
@@ -237,14 +291,24 @@ void paint_sprite(cairo_t* cr, const Sprite& sprite, double window_height,
   cairo_rectangle(cr, 0, 0, sprite.image_width, sprite.image_height);
   cairo_clip(cr);
   cairo_set_source_surface(cr, source, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_paint_with_alpha(cr, sprite.opacity);
+  const bool cut = edges == Edges::Cut;
+  cairo_pattern_set_filter(cairo_get_source(cr), cut ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  cairo_paint_with_alpha(cr, cut ? 1.0 : sprite.opacity);
   cairo_restore(cr);
 }
 
 }  // namespace
 
-void paint(cairo_t* cr, const Scene& scene, Images& images) {
+namespace {
+
+// Cut, a sprite shows whole or not at all, as the window's shape keeps it.
+bool left_out(const Sprite& sprite, const Scene& scene, Edges edges) {
+  return edges == Edges::Cut && sprite.opacity * scene.alpha < 0.5f;
+}
+
+}  // namespace
+
+void paint(cairo_t* cr, const Scene& scene, Images& images, Edges edges) {
   const double h = scene.size.height;
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -255,9 +319,9 @@ void paint(cairo_t* cr, const Scene& scene, Images& images) {
   if (scene.shade) fill_sheet(cr, *scene.shade, h);
   cairo_surface_t* target = cairo_get_target(cr);
   for (const Sprite& sprite : scene.sprites) {
-    if (cover(sprite, h).empty()) continue;
-    if (cairo_surface_t* source = images.source(sprite.image, target)) {
-      paint_sprite(cr, sprite, h, source);
+    if (cover(sprite, h).empty() || left_out(sprite, scene, edges)) continue;
+    if (cairo_surface_t* source = images.source(sprite.image, target, edges)) {
+      paint_sprite(cr, sprite, h, source, edges);
     }
   }
   if (scene.veil) fill_sheet(cr, *scene.veil, h);
@@ -298,7 +362,7 @@ void fill_sheet_on_server(Display* x, Picture target, const Sheet& sheet, double
 }  // namespace
 
 void paint_on_server(XDisplay* display, unsigned long target, double scale, const Scene& scene,
-                     Images& images) {
+                     Images& images, Edges edges) {
   const double h = scene.size.height;
   const Box window{0, 0, static_cast<int>(std::ceil(scene.size.width * scale)),
                    static_cast<int>(std::ceil(scene.size.height * scale))};
@@ -308,9 +372,9 @@ void paint_on_server(XDisplay* display, unsigned long target, double scale, cons
   if (scene.shade) fill_sheet_on_server(display, target, *scene.shade, h, scale, window);
   for (const Sprite& sprite : scene.sprites) {
     const Box cover_box = cover(sprite, h);
-    if (cover_box.empty()) continue;
+    if (cover_box.empty() || left_out(sprite, scene, edges)) continue;
     const XRectangle r = pixels_of(cover_box, scale, window);
-    const Picture source = images.picture(sprite.image);
+    const Picture source = images.picture(sprite.image, edges);
     if (r.width == 0 || !source) continue;
     // The server samples the image at each pixel's centre taken back through the sprite's
     // placement (image pixels to pixels of the box it lands in: small numbers, which the
@@ -336,7 +400,7 @@ void paint_on_server(XDisplay* display, unsigned long target, double scale, cons
                           {0, 0, fixed(1)}}};
     XRenderSetPictureTransform(display, source, &transform);
     Picture mask = None;
-    if (sprite.opacity < 1) {
+    if (sprite.opacity < 1 && edges == Edges::Blended) {
       const XRenderColor alpha{0, 0, 0, alpha16(sprite.opacity)};
       mask = XRenderCreateSolidFill(display, &alpha);
     }

@@ -20,6 +20,12 @@ struct _XGC;
 
 namespace linux_desktop {
 
+// How a sprite's edges are painted: blended (a compositor shows the window's alpha) or cut, for
+// a window with no compositor to blend it, whose pixels show as they are wherever its shape
+// keeps them. Cut, each image pixel shows whole in its own colour or not at all, sampled
+// nearest so that the shape (`opaque_shape`) keeps exactly the pixels painted.
+enum class Edges : std::uint8_t { Blended, Cut };
+
 class Images {
  public:
   Images() = default;
@@ -39,15 +45,17 @@ class Images {
   std::uint32_t width(shell::ImageId id) const;
   std::uint32_t height(shell::ImageId id) const;
   // The surface to paint `id` onto `target` from: a copy made like `target` on first use (the
-  // pixels in the process are let go then), or the image itself; null for an unknown id.
-  cairo_surface_t* source(shell::ImageId id, cairo_surface_t* target);
+  // pixels in the process are let go then), or the image itself; null for an unknown id. Cut
+  // edges come from the image's cut copy (made with its mask), null when it has none.
+  cairo_surface_t* source(shell::ImageId id, cairo_surface_t* target, Edges edges = Edges::Blended);
   // Whether images go to the X server, so that the server can composite them.
   bool on_server() const { return gc_ != nullptr; }
   // The server's picture of `id` (an XRender Picture, sampled bilinearly), sent on first use if
-  // it was made before the images went to the server; 0 for an unknown id or without a server.
-  unsigned long picture(shell::ImageId id);
-  // The image's mostly opaque boxes (`opaque_mask`, worked out on first use), or null for an
-  // unknown id.
+  // it was made before the images went to the server, or of its cut copy (sampled nearest); 0
+  // for an unknown id or without a server.
+  unsigned long picture(shell::ImageId id, Edges edges = Edges::Blended);
+  // The image's mostly opaque pixels by rows (`opaque_mask`, worked out on first use, with the
+  // image's cut copy), or null for an unknown id.
   const std::vector<Box>* mask(shell::ImageId id);
   std::size_t size() const { return images_.size(); }
 
@@ -59,15 +67,23 @@ class Images {
     unsigned long picture = 0;          // and the server's picture of them (an XID)
     std::uint32_t width = 0, height = 0;
     std::optional<std::vector<Box>> mask;
+    // The copy with cut edges, made with the mask: on the server (sampled nearest), or in the
+    // process without one.
+    cairo_surface_t* cut_pixels = nullptr;
+    cairo_surface_t* cut_copy = nullptr;
+    unsigned long cut_pixmap = 0, cut_picture = 0;
   };
+  // Makes the cut copy from the image's pixels (native ARGB words, rows `stride` apart).
+  void make_cut(Image& image, const std::uint8_t* argb, int stride);
   // Sends the pixels to the server; false when there is no server to send them to.
   bool send(Image& image, std::span<const std::uint8_t> rgba);
-  // Sends premultiplied native ARGB words, rows `stride` bytes apart, to a new pixmap.
-  void upload(Image& image, const std::uint8_t* argb, int stride);
+  // Sends premultiplied native ARGB words, rows `stride` bytes apart, to a new pixmap and its
+  // picture (the image's own, or its cut copy's).
+  void upload(Image& image, const std::uint8_t* argb, int stride, Edges edges = Edges::Blended);
   // Sends the pixels an image holds in the process, and lets them go.
   void send_pixels(Image& image);
   // The server's pixels of an image sent there, as a drawing surface.
-  cairo_surface_t* server_surface(Image& image);
+  cairo_surface_t* server_surface(Image& image, Edges edges = Edges::Blended);
   void drop(Image& image);
 
   std::unordered_map<shell::ImageId, Image> images_;
@@ -82,12 +98,12 @@ class Images {
 // Paints `scene` inside the context's clip, whose origin is the window's top left in points:
 // the fill, the shade, the sprites back to front, the veil. The whole window's opacity is left
 // to the compositor, which blends it without a repaint.
-void paint(cairo_t* cr, const Scene& scene, Images& images);
+void paint(cairo_t* cr, const Scene& scene, Images& images, Edges edges = Edges::Blended);
 
 // Paints `scene` as `paint` does, but by the X server's own compositing, onto `target` (an
 // XRender picture of the window's pixels at `scale` pixels per point, clipped as it should be
 // painted). A frame is then a handful of requests, whatever the sprites' sizes.
 void paint_on_server(XDisplay* display, unsigned long target, double scale, const Scene& scene,
-                     Images& images);
+                     Images& images, Edges edges = Edges::Blended);
 
 }  // namespace linux_desktop

@@ -184,10 +184,17 @@ std::vector<Monitor> X11Platform::monitors() {
 const Origin& X11Platform::origin() {
   const std::int64_t now = g_get_monotonic_time();
   if (read_us_ < 0 || now - read_us_ > kScreensKeepUs) {
-    monitors_ = read_monitors(x_, root_);
+    const PixelRect root = read_root(x_, root_);
+    if (std::optional<std::vector<Monitor>> monitors = read_monitors(x_, root_)) {
+      monitors_ = std::move(*monitors);
+    } else {
+      note(
+          "the X server has no RandR 1.5 to tell its monitors: the whole root window is one "
+          "screen");
+      monitors_ = {whole_root(root)};
+    }
     const double scale = gdk_window_get_scale_factor(
         gdk_screen_get_root_window(gdk_display_get_default_screen(gdk_)));
-    const PixelRect root = read_root(x_, root_);
     origin_ = origin_of(monitors_, root.height, scale);
     screens_ = shell_screens(monitors_, read_struts(x_, root_), read_work_area(x_, root_),
                              root.width, root.height, origin_.scale);

@@ -104,6 +104,7 @@ class X11Platform final : public shell::Platform {
 
   shell::Edition edition() override { return edition_; }
   bool claim_instance() override;
+  shell::DesktopWords words() override { return shell::kPlainWords; }
   bool has_updater() override { return false; }
   bool login_start_available() override { return autostart_.available(); }
   bool login_start() override { return autostart_.on(); }

@@ -139,8 +139,74 @@ std::vector<Box> opaque_mask(const std::uint8_t* pixels, std::uint32_t width, st
   return boxes;
 }
 
-std::vector<Box> opaque_shape(const Scene& scene, const MaskOf& mask_of) {
-  const Box window = whole(scene);
+namespace {
+
+// A box of window points as window pixels, rounded out.
+Box in_pixels(const Box& b, double scale) {
+  return {down(b.x0 * scale), down(b.y0 * scale), up(b.x1 * scale), up(b.y1 * scale)};
+}
+
+// Where image column (or row) `at` begins among window pixels placed by `window = offset +
+// step × image`: the first window pixel whose centre lies at or past it, or, with a negative
+// step (mirrored), the first past the last whose centre lies at or past it.
+int first_at(double at, double step, double offset) {
+  return step > 0 ? up(offset + at * step - 0.5) : down(offset + at * step - 0.5) + 1;
+}
+
+// A sprite placed without turning (`m` maps image pixels to window pixels, mirrored or not):
+// each box of the mask lands on a box of window pixels.
+void place_upright(std::vector<Box>& boxes, const std::vector<Box>& mask, const Matrix& m,
+                   const Box& window) {
+  for (const Box& b : mask) {
+    const int xa = first_at(b.x0, m.xx, m.x0), xb = first_at(b.x1, m.xx, m.x0);
+    const int ya = first_at(b.y0, m.yy, m.y0), yb = first_at(b.y1, m.yy, m.y0);
+    add(boxes, {std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)}, window);
+  }
+}
+
+// Whether image pixel (u, v) is in the mask, whose boxes are sorted by rows.
+bool in_mask(const std::vector<Box>& mask, int u, int v) {
+  auto it = std::partition_point(mask.begin(), mask.end(), [&](const Box& b) { return b.y1 <= v; });
+  for (; it != mask.end() && it->y0 <= v; ++it) {
+    if (it->x0 <= u && u < it->x1) return true;
+  }
+  return false;
+}
+
+// A turned sprite: each window pixel of its cover is kept when the image pixel under its centre
+// is in the mask, in runs along each row. Only props turn, and they are small.
+void place_turned(std::vector<Box>& boxes, const std::vector<Box>& mask, const Matrix& m,
+                  const Box& cover_pixels, const Box& window) {
+  const double det = m.xx * m.yy - m.xy * m.yx;
+  if (!std::isfinite(det) || det == 0) return;
+  const Matrix back{.xx = m.yy / det,
+                    .yx = -m.yx / det,
+                    .xy = -m.xy / det,
+                    .yy = m.xx / det,
+                    .x0 = (m.xy * m.y0 - m.yy * m.x0) / det,
+                    .y0 = (m.yx * m.x0 - m.xx * m.y0) / det};
+  const Box c = clip(cover_pixels, window);
+  for (int y = c.y0; y < c.y1; ++y) {
+    int run = -1;  // where the current run of kept pixels began
+    for (int x = c.x0; x <= c.x1; ++x) {
+      bool kept = false;
+      if (x < c.x1) {
+        const shell::Point p = apply(back, {x + 0.5, y + 0.5});
+        kept = in_mask(mask, static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+      }
+      if (kept && run < 0) run = x;
+      if (!kept && run >= 0) {
+        boxes.push_back({run, y, x, y + 1});
+        run = -1;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Box> opaque_shape(const Scene& scene, const MaskOf& mask_of, double scale) {
+  const Box window = in_pixels(whole(scene), scale);
   const double h = scene.size.height;
   std::vector<Box> boxes;
   if (scene.alpha < 0.5f) return boxes;
@@ -150,19 +216,42 @@ std::vector<Box> opaque_shape(const Scene& scene, const MaskOf& mask_of) {
   }
   for (const auto* sheet : {&scene.shade, &scene.veil}) {
     if (*sheet && (*sheet)->opacity * scene.alpha >= 0.5f)
-      add(boxes, sheet_box(**sheet, h), window);
+      add(boxes, in_pixels(sheet_box(**sheet, h), scale), window);
   }
+  const Matrix to_pixels{.xx = scale, .yy = scale};
   for (const Sprite& s : scene.sprites) {
     if (!shows(s) || s.opacity * scene.alpha < 0.5f) continue;
     const std::vector<Box>* mask = mask_of ? mask_of(s.image) : nullptr;
     if (!mask) {
-      add(boxes, cover(s, h), window);
+      add(boxes, in_pixels(cover(s, h), scale), window);
       continue;
     }
-    const Matrix m = placement(s, h);
-    for (const Box& b : *mask) add(boxes, around(m, b.x0, b.y0, b.x1, b.y1, 0), window);
+    const Matrix m = compose(placement(s, h), to_pixels);
+    if (m.xy == 0 && m.yx == 0) {
+      place_upright(boxes, *mask, m, window);
+    } else {
+      place_turned(boxes, *mask, m, in_pixels(cover(s, h), scale), window);
+    }
   }
   return boxes;
+}
+
+void cut_edges(std::uint8_t* argb, std::uint32_t width, std::uint32_t height, int stride) {
+  for (std::uint32_t y = 0; y < height; ++y) {
+    std::uint8_t* row = argb + static_cast<std::size_t>(stride) * y;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint32_t p;
+      std::memcpy(&p, row + std::size_t{4} * x, 4);
+      const std::uint32_t a = p >> 24;
+      if (a < 128) {
+        p = 0;
+      } else if (a < 255) {
+        const auto whole = [a](std::uint32_t c) { return std::min(255u, (c * 255 + a / 2) / a); };
+        p = 0xFF000000u | whole(p >> 16 & 255) << 16 | whole(p >> 8 & 255) << 8 | whole(p & 255);
+      }
+      std::memcpy(row + std::size_t{4} * x, &p, 4);
+    }
+  }
 }
 
 void to_argb32(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height,

@@ -91,11 +91,18 @@ std::vector<Box> opaque_mask(const std::uint8_t* pixels, std::uint32_t width, st
 using MaskOf = std::function<const std::vector<Box>*(shell::ImageId)>;
 
 // Where the window must keep its pixels when nothing blends it with the desktop below (no
-// compositor): what the sprites and sheets that are at least half opaque show, or the whole
-// window for an opaque black fill. Each box of a sprite's mask is placed like the sprite and
-// taken with the box around it; a sprite without a mask keeps its whole cover. Without such a
-// shape the window would hide the desktop.
-std::vector<Box> opaque_shape(const Scene& scene, const MaskOf& mask_of);
+// compositor), as boxes of window pixels at `scale` pixels per point: what the sprites and
+// sheets that are at least half opaque show, or the whole window for an opaque black fill. A
+// sprite keeps the window pixels whose nearest image pixel (the one the server samples when
+// edges are cut) is in its mask, so a turned sprite is cut along its own pixels, not its box;
+// a sprite without a mask keeps its whole cover. Without such a shape the window would hide
+// the desktop. Masks are sorted by rows, as `opaque_mask` makes them.
+std::vector<Box> opaque_shape(const Scene& scene, const MaskOf& mask_of, double scale);
+
+// Premultiplied native ARGB words (rows `stride` bytes apart) made fit to be shown without
+// blending: a mostly opaque pixel becomes opaque in its own colour, undarkened by its alpha; any
+// other becomes clear. An edge then shows the colour of what it is the edge of.
+void cut_edges(std::uint8_t* argb, std::uint32_t width, std::uint32_t height, int stride);
 
 // Premultiplied RGBA bytes, rows top first, packed, into the drawing library's premultiplied
 // 32-bit native-endian ARGB rows of `stride` bytes.

@@ -35,7 +35,13 @@ std::string atom_name(Display* display, Atom name) {
 
 }  // namespace
 
-std::vector<Monitor> read_monitors(Display* display, Window root) {
+std::optional<std::vector<Monitor>> read_monitors(Display* display, Window root) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  // Monitors came with RandR 1.5; before it the server's only answer is the root window.
+  if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+      major * 100 + minor < 105) {
+    return std::nullopt;
+  }
   ErrorTrap trap(display);
   int count = 0;
   XRRMonitorInfo* infos = XRRGetMonitors(display, root, True, &count);

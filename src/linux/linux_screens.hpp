@@ -9,8 +9,9 @@
 
 namespace linux_desktop {
 
-// Every active monitor (RandR), with its output's name, its EDID name and its output's id.
-std::vector<Monitor> read_monitors(XDisplay* display, XWindow root);
+// Every active monitor (RandR), with its output's name, its EDID name and its output's id; none
+// when the server has no RandR.
+std::optional<std::vector<Monitor>> read_monitors(XDisplay* display, XWindow root);
 
 // The struts of the managed windows that have one (`_NET_WM_STRUT_PARTIAL`, else `_NET_WM_STRUT`).
 std::vector<Strut> read_struts(XDisplay* display, XWindow root);

@@ -128,4 +128,6 @@ OpenedDesktop open_desktop(const char* /*program*/) {
   return {std::make_unique<mac::MacPlatform>(), {}};
 }
 
+DesktopWords desktop_words() { return kMacWords; }
+
 }  // namespace shell

@@ -84,6 +84,7 @@ class MacPlatform final : public shell::Platform {
 
   shell::Edition edition() override;
   bool claim_instance() override;
+  shell::DesktopWords words() override { return shell::kMacWords; }
   bool has_updater() override;
   bool login_start_available() override;
   bool login_start() override;

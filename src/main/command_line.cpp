@@ -63,7 +63,8 @@ CLI::Validator a_number() {
 
 std::string show_name_reason() { return "the shows are " + stage::show_names(); }
 
-std::variant<Options, Exit> parse_command_line(std::span<const char* const> args) {
+std::variant<Options, Exit> parse_command_line(std::span<const char* const> args,
+                                               const shell::DesktopWords& words) {
   Options o;
   std::string show_text;
 
@@ -73,7 +74,9 @@ std::variant<Options, Exit> parse_command_line(std::span<const char* const> args
 
   app.add_option(
          "--screen", o.screen,
-         with_default("Part of the screen's name to watch, as macOS shows it (see --status)",
+         with_default(fmt::format("Part of the screen's name to watch, as {} shows it (see "
+                                  "--status)",
+                                  words.desktop),
                       o.screen))
       ->type_name("SCREEN");
   app.add_option("--idle", o.idle,
@@ -102,14 +105,17 @@ std::variant<Options, Exit> parse_command_line(std::span<const char* const> args
                "While the bear runs, also fade a very faint tint over the whole screen in and out. "
                "Try this if the bear alone doesn't stop the dimming");
   app.add_option("--night", o.night,
-                 "Minutes the Mac must go unused before Night Time turns the screen black, or 0 "
-                 "for never. Positive values below 5 use 5. Defaults to the menu setting")
+                 fmt::format("Minutes {} must go unused before Night Time turns the screen "
+                             "black, or 0 for never. Positive values below 5 use 5. Defaults to "
+                             "the menu setting",
+                             words.the_computer))
       ->type_name("MINUTES")
       ->check(a_number());
   app.add_flag("--now", o.now, "Send the bear out right away, for trying it");
   app.add_flag("--status", o.status,
-               "Print the screens, the pointer and whether the Mac is locked, then quit. Opens no "
-               "windows");
+               fmt::format("Print the screens, the pointer and whether {} is locked, then quit. "
+                           "Opens no windows",
+                           words.the_computer));
   app.add_option("--snapshot", o.snapshot,
                  "Draw the bear's frames as PNG files in this folder, then quit. Opens no windows")
       ->type_name("FOLDER");

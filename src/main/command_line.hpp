@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "main/options.hpp"
+#include "shell/words.hpp"
 
 namespace tools {
 
@@ -25,8 +26,10 @@ struct Exit {
 };
 
 // Parses the arguments (the program name first, as main receives them) into `Options` with the
-// defaults filled, or says how the process must end. Range checks are not made here.
-std::variant<Options, Exit> parse_command_line(std::span<const char* const> args);
+// defaults filled, or says how the process must end; the help names the computer in `words`.
+// Range checks are not made here.
+std::variant<Options, Exit> parse_command_line(std::span<const char* const> args,
+                                               const shell::DesktopWords& words);
 
 // The message of the first failing range check, in the order the user learns them, or none.
 std::optional<std::string> check(const Options& options);

@@ -6,10 +6,12 @@
 #include "main/command_line.hpp"
 #include "main/console.hpp"
 #include "main/modes.hpp"
+#include "shell/desktop.hpp"
 
 int main(int argc, char** argv) {
   tools::hold_standard_descriptors();
-  const auto parsed = tools::parse_command_line(std::span<const char* const>(argv, argc));
+  const auto parsed =
+      tools::parse_command_line(std::span<const char* const>(argv, argc), shell::desktop_words());
   if (const auto* exit = std::get_if<tools::Exit>(&parsed)) {
     // Help or version that cannot be printed did not do what was asked; a usage error keeps its
     // status whether or not its message could be printed.

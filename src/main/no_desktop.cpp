@@ -7,4 +7,6 @@ namespace shell {
 
 OpenedDesktop open_desktop(const char*) { return {}; }
 
+DesktopWords desktop_words() { return kPlainWords; }
+
 }  // namespace shell

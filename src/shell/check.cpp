@@ -40,11 +40,12 @@ std::optional<std::uint32_t> typed_display(Platform& platform, std::span<const D
   return std::nullopt;
 }
 
-std::string sky_line(night::Sky sky, double mac_idle, bool any_video) {
+std::string sky_line(night::Sky sky, std::string_view computer, double idle_seconds,
+                     bool any_video) {
   char idle[64];
-  std::snprintf(idle, sizeof idle, "%.1f", mac_idle);
-  return "borv-awake: " + std::string(night::name(sky)) + ", Mac idle " + idle +
-         "s, full-screen video " + (any_video ? "true" : "false");
+  std::snprintf(idle, sizeof idle, "%.1f", idle_seconds);
+  return "borv-awake: " + std::string(night::name(sky)) + ", " + std::string(computer) + " idle " +
+         idle + "s, full-screen video " + (any_video ? "true" : "false");
 }
 
 }  // namespace
@@ -75,11 +76,11 @@ Input App::check_input(double now) {
     any_video = any_video || d.video;
   }
 
-  const double mac_idle = seconds_since(*platform, EventType::AnyInput);
+  const double idle = seconds_since(*platform, EventType::AnyInput);
   const night::Depth depth = saver() ? night::Depth::NightOnly : night::Depth::Deep;
-  const night::Sky level = night::level(watch, any_video, mac_idle, now, night_delay, depth);
+  const night::Sky level = night::level(watch, any_video, idle, now, night_delay, depth);
   if (level != sky) {
-    platform->log(sky_line(level, mac_idle, any_video));
+    platform->log(sky_line(level, platform->words().computer, idle, any_video));
     sky = level;
   }
   return input;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/platform.hpp"
+#include "shell/words.hpp"
 
 namespace shell {
 
@@ -17,5 +18,8 @@ struct OpenedDesktop {
 // Connects to the desktop; `program` is the name the executable was started under (argv[0]),
 // which tells the edition on desktops without application bundles.
 OpenedDesktop open_desktop(const char* program);
+
+// How this desktop's computer is named, known without opening it (for the help).
+DesktopWords desktop_words();
 
 }  // namespace shell

@@ -35,6 +35,7 @@ class FakePlatform : public Platform {
     std::optional<std::int32_t> frontmost_pid;
     std::vector<AssertionEntry> assertions;
     Edition edition = Edition::Awake;
+    DesktopWords words = kMacWords;
     bool updater = false;
     // Starting at login: whether the desktop offers it, whether it is on, and whether a change
     // is refused (the user's own arrangement stands in the way).
@@ -185,6 +186,7 @@ class FakePlatform : public Platform {
   void set_submenu(MenuItemId item, const std::vector<MenuItem>& items) override;
   Edition edition() override { return desktop.edition; }
   bool claim_instance() override { return !desktop.other_copy; }
+  DesktopWords words() override { return desktop.words; }
   bool has_updater() override { return desktop.updater; }
   bool login_start_available() override { return desktop.login_start_available; }
   bool login_start() override;

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/words.hpp"
+
 namespace shell {
 
 struct Point {
@@ -247,6 +249,8 @@ class Platform {
   // Claims this edition's one running copy for as long as the platform lives; false when another
   // copy of the same edition already holds it.
   virtual bool claim_instance() = 0;
+  // How the log names this computer.
+  virtual DesktopWords words() = 0;
   // Whether an update controller exists, so the menu offers to check for updates.
   virtual bool has_updater() = 0;
   // Whether this desktop can start this edition at login, so the menu offers it.

@@ -119,8 +119,34 @@ TEST(Paint, AnImagesMaskIsReadFromItsOwnPixels) {
   rgba[4 * (3 + 2) + 3] = 127;  // bottom row: the right one is not quite half
   const shell::ImageId image = images.add(3, 2, rgba);
   ASSERT_NE(images.mask(image), nullptr);
-  EXPECT_EQ(*images.mask(image), (std::vector<Box>{{1, 0, 2, 2}}));
+  EXPECT_EQ(*images.mask(image), (std::vector<Box>{{1, 0, 2, 1}}));
   EXPECT_EQ(images.mask(image + 1), nullptr);
+}
+
+TEST(Paint, CutEdgesPaintEachPixelWholeInItsOwnColourOrNotAtAll) {
+  Images images;
+  Canvas canvas;
+  // Red over blue, its top row an edge: red at 60 % (premultiplied), then faint red at 20 %.
+  std::vector<std::uint8_t> rgba(4 * 10 * 10);
+  for (int i = 0; i < 100; ++i) {
+    const bool top = i < 50;
+    const std::uint8_t a = i < 5 ? 153 : i < 10 ? 51 : 255;
+    rgba[4 * i] = top ? a : 0;
+    rgba[4 * i + 2] = top ? 0 : 255;
+    rgba[4 * i + 3] = a;
+  }
+  const shell::ImageId image = images.add(10, 10, rgba);
+  Scene scene = scene_of(images, image);
+  scene.sprites[0].opacity = 0.7f;  // shown whole: the window's shape keeps it
+  paint(canvas.cr, scene, images, Edges::Cut);
+  EXPECT_EQ(canvas.at(7, 15), (std::array{255, 255, 0, 0}));  // the edge, in its own red
+  EXPECT_EQ(canvas.at(12, 15), (std::array{0, 0, 0, 0}));     // the faint part, left out
+  EXPECT_EQ(canvas.at(10, 17), (std::array{255, 255, 0, 0}));
+  EXPECT_EQ(canvas.at(10, 23), (std::array{255, 0, 0, 255}));
+
+  scene.sprites[0].opacity = 0.4f;  // the shape leaves it out, and so does the paint
+  paint(canvas.cr, scene, images, Edges::Cut);
+  EXPECT_EQ(canvas.at(10, 17), (std::array{0, 0, 0, 0}));
 }
 
 TEST(Paint, ImagesRefuseImpossibleSizes) {

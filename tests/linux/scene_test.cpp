@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "linux/linux_scene.hpp"
 
@@ -119,18 +121,81 @@ TEST(Scene, WithoutACompositorTheWindowKeepsOnlyWhatIsMostlyOpaque) {
   const MaskOf masks = [&](shell::ImageId id) { return id == 9 ? &left_half : nullptr; };
   Scene scene = scene_with({sprite(1), sprite(2)});
   scene.sprites[1].opacity = 0.4f;  // still fading in
-  EXPECT_EQ(opaque_shape(scene, masks), (std::vector<Box>{{175, 175, 200, 200}}));
-  EXPECT_EQ(opaque_shape(scene, nullptr), (std::vector<Box>{{174, 174, 226, 201}}));
+  EXPECT_EQ(opaque_shape(scene, masks, 1), (std::vector<Box>{{175, 175, 200, 200}}));
+  EXPECT_EQ(opaque_shape(scene, nullptr, 1), (std::vector<Box>{{174, 174, 226, 201}}));
+  // At two pixels a point the shape is in the window's pixels.
+  EXPECT_EQ(opaque_shape(scene, masks, 2), (std::vector<Box>{{350, 350, 400, 400}}));
+  Scene mirrored = scene;
+  mirrored.sprites[0].transform = {.a = -1};  // the left half of the image lands on the right
+  EXPECT_EQ(opaque_shape(mirrored, masks, 1), (std::vector<Box>{{200, 175, 225, 200}}));
   scene.shade->opacity = 1;
-  EXPECT_EQ(opaque_shape(scene, masks), (std::vector<Box>{{0, 0, 400, 300}, {175, 175, 200, 200}}));
+  EXPECT_EQ(opaque_shape(scene, masks, 1),
+            (std::vector<Box>{{0, 0, 400, 300}, {175, 175, 200, 200}}));
   scene.alpha = 0.3f;
-  EXPECT_TRUE(opaque_shape(scene, masks).empty());
+  EXPECT_TRUE(opaque_shape(scene, masks, 1).empty());
   Scene tint = scene_with({});
   tint.fill = shell::WindowFill::Black;
   tint.alpha = 0.035f;  // a faint tint cannot be faint without blending: better none
-  EXPECT_TRUE(opaque_shape(tint, masks).empty());
+  EXPECT_TRUE(opaque_shape(tint, masks, 1).empty());
   tint.alpha = 1;
-  EXPECT_EQ(opaque_shape(tint, masks), (std::vector<Box>{{0, 0, 400, 300}}));
+  EXPECT_EQ(opaque_shape(tint, masks, 1), (std::vector<Box>{{0, 0, 400, 300}}));
+}
+
+// The window pixels of `boxes` inside the frame (x0, y0)-(x1, y1), row by row: "#" kept.
+std::vector<std::string> drawn(const std::vector<Box>& boxes, int x0, int y0, int x1, int y1) {
+  std::vector<std::string> rows(static_cast<std::size_t>(y1 - y0), std::string(x1 - x0, '.'));
+  for (const Box& b : boxes) {
+    for (int y = std::max(b.y0, y0); y < std::min(b.y1, y1); ++y) {
+      for (int x = std::max(b.x0, x0); x < std::min(b.x1, x1); ++x) rows[y - y0][x - x0] = '#';
+    }
+  }
+  return rows;
+}
+
+TEST(Scene, ATurnedSpriteIsCutAlongItsOwnPixelsNotItsBox) {
+  // A 10 × 10 image whose opaque pixels are one row across its middle, turned an eighth: the
+  // shape is a diagonal stroke, not the box around the turned image.
+  Sprite bar;
+  bar.layer = 1;
+  bar.image = 9;
+  bar.image_width = bar.image_height = 10;
+  bar.bounds = {10, 10};
+  bar.position = {20, 20};  // its centre: 10 points below the top of a window 30 tall
+  const double e = std::numbers::pi / 4;
+  bar.transform = {.a = std::cos(e), .b = std::sin(e), .c = -std::sin(e), .d = std::cos(e)};
+  const std::vector<Box> middle_row{{0, 5, 10, 6}};
+  Scene scene;
+  scene.size = {40, 30};
+  scene.sprites = {bar};
+  const std::vector<Box> shape = opaque_shape(
+      scene, [&](shell::ImageId) { return &middle_row; }, 1);
+  // Turned counter-clockwise, the bar rises to the right: up-left to down-right in y-down rows.
+  EXPECT_EQ(drawn(shape, 14, 4, 26, 16), (std::vector<std::string>{
+                                             "............",
+                                             "............",
+                                             ".........#..",
+                                             "........##..",
+                                             ".......##...",
+                                             ".......#....",
+                                             ".....##.....",
+                                             "....##......",
+                                             "...##.......",
+                                             "..##........",
+                                             "............",
+                                             "............",
+                                         }));
+  std::size_t kept = 0;
+  for (const Box& b : shape) kept += static_cast<std::size_t>((b.x1 - b.x0) * (b.y1 - b.y0));
+  EXPECT_LT(kept, 20u);  // of the 15 × 15 pixels its box would keep
+}
+
+TEST(Scene, CutEdgesShowTheirOwnColourWholeOrNothing) {
+  // Premultiplied words: a brown edge at 60 %, the same brown opaque, a faint pixel.
+  std::uint32_t argb[3] = {0x99'3C'24'12u, 0xFF'64'3C'1Eu, 0x70'20'20'20u};
+  cut_edges(reinterpret_cast<std::uint8_t*>(argb), 3, 1, 12);
+  EXPECT_EQ(argb[0], 0xFF'64'3C'1Eu);  // the outline's own colour, not darkened
+  EXPECT_EQ(argb[1], 0xFF'64'3C'1Eu);
+  EXPECT_EQ(argb[2], 0u);
 }
 
 TEST(Scene, RgbaBytesBecomeNativeArgbWords) {

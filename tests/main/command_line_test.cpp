@@ -19,7 +19,7 @@ using testing::run_program;
 
 std::variant<Options, Exit> parse(std::vector<const char*> args) {
   args.insert(args.begin(), "borv-awake");
-  return parse_command_line(args);
+  return parse_command_line(args, shell::kPlainWords);
 }
 
 Options parsed(std::vector<const char*> args) {
@@ -182,6 +182,42 @@ TEST(Executable, HelpShowsEveryOptionWithItsDefault) {
         "[default: 0.25]", "--bears BEARS", "[default: 1]", "--night MINUTES", "--snapshot FOLDER",
         "--film FOLDER", "--shimmer", "--now", "--status", "--dark", "-V,--version"}) {
     EXPECT_NE(ran.out.find(text), std::string::npos) << text;
+  }
+}
+
+// Help text wraps at the parser's width; these words are checked with their blanks collapsed.
+std::string one_line(std::string text) {
+  std::string out;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!out.empty() && out.back() != ' ')) out.push_back(blank ? ' ' : c);
+  }
+  return out;
+}
+
+TEST(CommandLine, HelpNamesTheComputerInItsDesktopsWords) {
+  struct Case {
+    shell::DesktopWords words;
+    std::vector<std::string> has;
+    std::string never;
+  };
+  const std::vector<Case> cases = {
+      {shell::kMacWords,
+       {"as macOS shows it", "Minutes the Mac must go unused", "whether the Mac is locked"},
+       "the computer"},
+      {shell::kPlainWords,
+       {"as this desktop shows it", "Minutes the computer must go unused",
+        "whether the computer is locked"},
+       "Mac"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.words.desktop));
+    const std::vector<const char*> args{"borv-awake", "--help"};
+    const auto result = parse_command_line(args, c.words);
+    ASSERT_TRUE(std::holds_alternative<Exit>(result));
+    const std::string help = one_line(std::get<Exit>(result).out);
+    for (const std::string& text : c.has) EXPECT_NE(help.find(text), std::string::npos) << text;
+    EXPECT_EQ(help.find(c.never), std::string::npos) << help;
   }
 }
 

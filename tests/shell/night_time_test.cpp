@@ -111,13 +111,14 @@ TEST_F(NightTimeTest, TheSaverNeverGoesDeepAndTakesItsBearsInAtDawn) {
 
 TEST_F(NightTimeTest, InputEndsTheNightWithinAThirdOfASecond) {
   options.idle = 3600;
+  fake.desktop.words = kPlainWords;  // the log names the computer as its desktop does
   start();
   run(310);
   ASSERT_EQ(display().darkness, 1);
   fake.move_pointer({1800, 40});
   run(0.27);
   EXPECT_EQ(display().sky, night::Sky::Day);
-  EXPECT_EQ(fake.lines.back().substr(0, 27), "borv-awake: Day, Mac idle 0");
+  EXPECT_EQ(fake.lines.back().substr(0, 32), "borv-awake: Day, computer idle 0");
   // The bears leave Night Time on their way home.
   ASSERT_FALSE(display().stages.empty());
   EXPECT_FALSE(display().stages[0].night);

@@ -65,8 +65,9 @@ def wait_until(what, condition, timeout, interval=0.05):
 
 class Desktop:
     def __init__(self, program, helper, size=(1920, 1080), compositor=True, xorg=False,
-                 layout=()):
+                 layout=(), randr=True):
         self.program = program
+        self.randr = randr  # False: an X server without the RANDR extension
         self.helper = helper
         self.size = size
         self.compositor = compositor
@@ -103,6 +104,9 @@ class Desktop:
         p = subprocess.Popen(argv, env=env or self.env, **kwargs)
         self.processes.append((name, p))
         return p
+
+    def x_server(self):
+        return next(p for name, p in self.processes if name == "x")
 
     def end(self, process, timeout=5):
         """Stops one process started here; returns its exit status."""
@@ -173,7 +177,7 @@ class Desktop:
         else:
             w, h = self.size
             argv = ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{w}x{h}x24", "-nolisten",
-                    "tcp", "-noreset"]
+                    "tcp", "-noreset"] + ([] if self.randr else ["-extension", "RANDR"])
         server = self.spawn("x", argv, pass_fds=[write])
         os.close(write)
         number = b""

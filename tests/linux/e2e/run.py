@@ -742,11 +742,9 @@ def case_no_compositor(d):
     app = d.app("--now", "--screen", "screen")
     shot, box, count = wait_until("a bear", lambda: bear(d, base, least=3000), 15)
     d.keep_png(shot, "no-compositor.png")
-    x0, y0, x1, y1 = box
     # The window keeps only the bear's own pixels, not the box around it, whose clear pixels
     # would show black.
-    black = sum(1 for y in range(y0, y1) for x in range(x0, x1)
-                if shot.pixel(x, y) == (0, 0, 0) != base.pixel(x, y))
+    black = black_pixels(shot, base, box)
     print(f"{count} pixels of the bear, {black} of them black")
     check(black < 0.05 * count, f"{black} black pixels around the bear in {box}")
     d.x("xdotool", "mousemove_relative", "--", "40", "30")
@@ -754,6 +752,70 @@ def case_no_compositor(d):
     d.x("xdotool", "mousemove_relative", "--", "40", "30")
     wait_until("the screen as it was", lambda: clean(d, base), 10)
     check(d.end(app) == 0, "the program did not end with status 0")
+
+    # The candy show: candies spin, and a turned candy is cut along its own pixels, never shown
+    # in a black box; no edge is darkened to black.
+    app = d.app("--now", "--show", "candy", "--screen", "screen")
+    # The bear tosses its candies down well apart from itself: what changed then spans more
+    # than a bear.
+    with_candy, end = 0, time.monotonic() + 60
+    while with_candy < 6 and time.monotonic() < end:
+        shot = d.shot("candy")
+        count, box = shot.diff(base)
+        if not box or (box[2] - box[0] < 300 and box[3] - box[1] < 300):
+            continue
+        with_candy += 1
+        black = black_pixels(shot, base, box)
+        print(f"candy show: {count} pixels changed in {box}, {black} of them black")
+        if with_candy == 1:
+            d.keep_png(shot, "no-compositor-candy.png")
+        check(black < 20, f"{black} black pixels in the candy show, in {box}")
+    check(with_candy == 6, "the candies never came out")
+    check(d.end(app) == 0, "the program did not end with status 0")
+
+
+def black_pixels(shot, base, box):
+    """How many pixels inside `box` show black where the desktop did not."""
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if shot.pixel(x, y) == (0, 0, 0) != base.pixel(x, y))
+
+
+def case_lost_display(d):
+    """The X server goes away under the running program: it says so in one line and ends with
+    status 1, whatever it was doing."""
+    base = d.still()
+    app = d.app("--now", "--screen", "screen")
+    wait_until("a bear", lambda: bear(d, base), 40)
+    before = d.app_log()
+    d.end(d.x_server())
+    try:
+        status = app.wait(10)
+    except subprocess.TimeoutExpired:
+        raise Failed("the program kept running without its X server")
+    said = d.app_log()[len(before):]
+    print(f"status {status}, said {said!r}")
+    check(said == "borv-awake: lost the X display\n", f"the program said {said!r}")
+    check(status == 1, f"the program ended with status {status}")
+
+
+def case_no_randr(d):
+    """An X server without RandR: the whole root window is one screen, and the program says
+    once that it has no monitors to go by."""
+    r = subprocess.run([d.program, "--status", "--screen", "monitor"], env=d.env,
+                       capture_output=True, text=True, timeout=30)
+    print(r.stdout, r.stderr)
+    check(r.returncode == 0, f"--status ended with {r.returncode}")
+    check("Monitor 1" in r.stdout and "1920 x 1080  points at (0, 0)" in r.stdout
+          and "<- watched" in r.stdout, "the root window is not the one watched screen")
+    warnings = [line for line in r.stderr.splitlines() if "RandR" in line]
+    check(len(warnings) == 1, f"warned {len(warnings)} times about RandR")
+    base = d.still()
+    app = d.app("--now", "--screen", "monitor")
+    wait_until("a bear on the root window's screen", lambda: bear(d, base), 40)
+    check(d.end(app) == 0, "the program did not end with status 0")
+    log = d.app_log()
+    check(log.count("RandR") == 1, f"the log warns about RandR {log.count('RandR')} times")
 
 
 CASES = {
@@ -777,6 +839,8 @@ CASES = {
         ["xrandr", "--output", "DUMMY1", "--mode", "1280x720", "--pos", "1920x0"],
         ["{helper}", "edid", "DUMMY1", "LG TV SSCR2"]]}),
     "night": (case_night, {}),
+    "lost-display": (case_lost_display, {"compositor": False}),
+    "no-randr": (case_no_randr, {"compositor": False, "randr": False}),
 }
 
 
