@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "keep/xdg.hpp"
+
 namespace linux_desktop {
 
 namespace {
@@ -23,10 +25,11 @@ std::string free_name(const std::string& base) {
 }  // namespace
 
 std::string settings_folder() {
-  gchar* folder = g_build_filename(g_get_user_config_dir(), "borv-awake", nullptr);
-  std::string result = folder;
-  g_free(folder);
-  return result;
+  // GLib takes a relative XDG_CONFIG_HOME as it is, which would put the settings wherever the
+  // program was started; the XDG rules say to ignore it.
+  return (keep::xdg_folder(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir(), ".config") /
+          "borv-awake")
+      .string();
 }
 
 Settings::Settings(std::string folder) : folder_(std::move(folder)), file_(g_key_file_new()) {

@@ -142,6 +142,11 @@ void FakePlatform::keep(std::string_view name, std::span<const std::uint8_t> byt
   kept[std::string(name)].assign(bytes.begin(), bytes.end());
 }
 
+void FakePlatform::forget_kept(std::string_view name) {
+  ++forgotten;
+  kept.erase(std::string(name));
+}
+
 // --- Windows ---------------------------------------------------------------------------------
 
 FakePlatform::Overlay* FakePlatform::overlay(WindowId id, std::string_view call) {

@@ -32,7 +32,10 @@ PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, dou
     // An earlier run may have rendered this picture at this size already; what it kept is
     // checked, and rendered again when damaged.
     const std::string name = pictures::kept_name(key.picture, size);
-    if (const auto kept = platform.read_kept(name)) shelved = shelf.take(key, *kept, now);
+    if (const auto kept = platform.read_kept(name)) {
+      shelved = shelf.take(key, *kept, size, now);
+      if (!shelved) platform.forget_kept(name);
+    }
     if (!shelved) {
       shelved = pictures::cut(pictures::render(key.picture, size));
       platform.keep(name, shelf.put(key, *shelved, now));

@@ -258,6 +258,7 @@ TEST_F(GlassTest, PicturesRenderedOnceAreKeptForLaterRunsAndCheckedThere) {
   fake.kept[bear_name][fake.kept[bear_name].size() / 2] ^= 0x10;
   glass.emplace(fake, kFrame);
   draw({bear, shadow}, 1);
+  EXPECT_EQ(fake.forgotten, 1u) << "the damaged file is dropped";
   EXPECT_EQ(fake.keeps, keeps + 1);
   EXPECT_EQ(fake.kept[bear_name], kept[bear_name]);
   EXPECT_EQ(fake.images.at(4).rgba, bear_pixels);
