@@ -2,6 +2,7 @@
 // how dark the Mac's night is.
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -42,7 +43,12 @@ std::optional<std::uint32_t> typed_display(Platform& platform, std::span<const D
 
 std::string sky_line(night::Sky sky, double mac_idle, bool any_video) {
   char idle[64];
-  std::snprintf(idle, sizeof idle, "%.1f", mac_idle);
+  // The line's format writes a reading that is not a number as "NaN", where C writes "nan".
+  if (std::isnan(mac_idle)) {
+    std::snprintf(idle, sizeof idle, "NaN");
+  } else {
+    std::snprintf(idle, sizeof idle, "%.1f", mac_idle);
+  }
   return "borv-awake: " + std::string(night::name(sky)) + ", Mac idle " + idle +
          "s, full-screen video " + (any_video ? "true" : "false");
 }

@@ -46,6 +46,7 @@ struct Display {
   double last_active = 0;
   bool pointer_here = false;        // the pointer was on this display at the previous tick
   std::optional<double> warped_at;  // when the pointer was parked
+  std::optional<double> park_tried_at;  // when parking the pointer was last tried
   ScreenInfo info;
   std::vector<stage::Stage> stages;  // one per bear out, the lead first
   PictureCache pictures;
