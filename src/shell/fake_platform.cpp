@@ -314,6 +314,10 @@ ImageId FakePlatform::create_image(std::uint32_t width, std::uint32_t height,
     problem("create_image: " + std::to_string(width) + " x " + std::to_string(height) + " with " +
             std::to_string(rgba.size()) + " bytes");
   }
+  if (images_to_refuse > 0) {
+    --images_to_refuse;
+    return 0;
+  }
   images.push_back({width, height, {rgba.begin(), rgba.end()}, false});
   return static_cast<ImageId>(images.size());
 }

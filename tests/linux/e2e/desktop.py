@@ -65,13 +65,14 @@ def wait_until(what, condition, timeout, interval=0.05):
 
 class Desktop:
     def __init__(self, program, helper, size=(1920, 1080), compositor=True, xorg=False,
-                 layout=()):
+                 layout=(), x_args=()):
         self.program = program
         self.helper = helper
         self.size = size
         self.compositor = compositor
         self.xorg = xorg
         self.layout = layout  # commands that arrange the monitors, run before anything else
+        self.x_args = list(x_args)  # more options for Xvfb
         self.dir = tempfile.mkdtemp(prefix="borv-e2e-")
         self.processes = []  # (name, Popen), in the order started
         self.env = dict(os.environ)
@@ -173,7 +174,7 @@ class Desktop:
         else:
             w, h = self.size
             argv = ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{w}x{h}x24", "-nolisten",
-                    "tcp", "-noreset"]
+                    "tcp", "-noreset", *self.x_args]
         server = self.spawn("x", argv, pass_fds=[write])
         os.close(write)
         number = b""
