@@ -219,7 +219,8 @@ void KeptFiles::remove(std::string_view name) {
   fs::remove_all(path, error);
   if (error || !lock.held() || !counted) return;
   if (const auto count = lock.count()) {
-    lock.set_count(*count - std::min<std::uintmax_t>(*count, static_cast<std::uintmax_t>(info.st_size)));
+    lock.set_count(*count -
+                   std::min<std::uintmax_t>(*count, static_cast<std::uintmax_t>(info.st_size)));
   }
 }
 
@@ -282,8 +283,9 @@ bool KeptFiles::write(std::string_view name, std::span<const std::uint8_t> bytes
     count = total(held);
   }
   struct stat old {};
-  const std::uintmax_t replaced =
-      ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? static_cast<std::uintmax_t>(old.st_size) : 0;
+  const std::uintmax_t replaced = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)
+                                      ? static_cast<std::uintmax_t>(old.st_size)
+                                      : 0;
   std::uintmax_t now_held = std::max(*count, replaced);  // what the folder holds before the write
   const auto after = [&] { return now_held - replaced + bytes.size(); };
   if (after() > budget_) {
@@ -298,7 +300,8 @@ bool KeptFiles::write(std::string_view name, std::span<const std::uint8_t> bytes
     for (const Held& h : held) {
       if (after() <= goal) break;
       if (h.name == name) continue;
-      if (::unlink((folder_ / h.name).c_str()) == 0) now_held -= std::min(now_held - replaced, h.size);
+      if (::unlink((folder_ / h.name).c_str()) == 0)
+        now_held -= std::min(now_held - replaced, h.size);
     }
     if (after() > budget_) {
       lock.set_count(now_held);

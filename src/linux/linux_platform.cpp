@@ -78,8 +78,7 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition)
       settings_(settings_folder()),
       // Not GLib's cache folder: it takes a relative XDG_CACHE_HOME, which the XDG rules ignore.
       kept_(keep::xdg_folder(g_getenv("XDG_CACHE_HOME"), g_get_home_dir(), ".cache") / "borv-awake",
-            "/proc/self/exe",
-            kKeptBudget),
+            "/proc/self/exe", kKeptBudget),
       window_list_(x_) {
   if (!settings_.problem().empty()) note(settings_.problem());
   // Interned once: each root property change is checked against them.

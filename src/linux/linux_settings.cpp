@@ -27,8 +27,7 @@ std::string free_name(const std::string& base) {
 std::string settings_folder() {
   // GLib takes a relative XDG_CONFIG_HOME as it is, which would put the settings wherever the
   // program was started; the XDG rules say to ignore it.
-  return (keep::xdg_folder(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir(), ".config") /
-          "borv-awake")
+  return (keep::xdg_folder(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir(), ".config") / "borv-awake")
       .string();
 }
 

@@ -1,12 +1,12 @@
 #include "pictures/shelf.hpp"
 
+#include <xxhash.h>
+
 #include <array>
 #include <bit>
 #include <cstring>
 #include <string_view>
 #include <utility>
-
-#include <xxhash.h>
 
 #include "art/look.hpp"
 #include "pen/stop.hpp"

@@ -39,8 +39,8 @@ void take_summons(Display& d, const Command& summons, double now) {
       d.summoned = true;
     }
   } else {
-    const bool all_leaving =
-        std::all_of(d.stages.begin(), d.stages.end(), [](const stage::Stage& st) { return st.leaving; });
+    const bool all_leaving = std::all_of(d.stages.begin(), d.stages.end(),
+                                         [](const stage::Stage& st) { return st.leaving; });
     if (!d.stages.empty() && all_leaving) d.hide_all();
     d.summoned = true;
   }

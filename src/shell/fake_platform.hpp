@@ -48,8 +48,8 @@ class FakePlatform : public Platform {
   // Pictures kept between runs, by name, and how often one was kept.
   std::map<std::string, std::vector<std::uint8_t>, std::less<>> kept;
   std::size_t keeps = 0;
-  std::size_t forgotten = 0;  // kept pictures dropped as damaged
-  std::size_t screen_reads = 0;  // calls of `screens()`
+  std::size_t forgotten = 0;         // kept pictures dropped as damaged
+  std::size_t screen_reads = 0;      // calls of `screens()`
   std::size_t images_to_refuse = 0;  // the next images asked for are refused, as by a full server
 
   // --- The record of what the shell did ------------------------------------------------------

@@ -102,8 +102,8 @@ TEST_F(KeptFilesTest, LetsTheLeastRecentlyUsedGoAtTheBudgetCountingWhatEarlierRu
     for (const char* name : {"a", "b", "c", "d"}) {
       EXPECT_TRUE(first.write(name, ten)) << first.problem();
       // Distinct times of use, however coarse the file system's clock.
-      fs::last_write_time(first.folder() / name, fs::file_time_type::clock::now() -
-                                                     std::chrono::hours(10 - *name + 'a'));
+      fs::last_write_time(first.folder() / name,
+                          fs::file_time_type::clock::now() - std::chrono::hours(10 - *name + 'a'));
     }
     EXPECT_EQ(first.read("a"), ten) << "a is used now: b is the oldest";
   }
@@ -134,7 +134,8 @@ TEST_F(KeptFilesTest, ProgramsFillingOneFolderTogetherStayWithinItsBudget) {
       KeptFiles mine = files(budget);
       bool fine = true;
       for (int i = 0; i < 60; ++i) {
-        const std::string name = "c" + std::to_string(child) + "-" + std::to_string(i);
+        std::string name(1, 'c');  // "c0-12": built in steps, which GCC 12 does not misread
+        name += std::to_string(child) + '-' + std::to_string(i);
         fine = mine.write(name, std::vector<std::uint8_t>(700 + 10 * i, 1)) && fine;
       }
       ::_exit(fine ? 0 : 1);
@@ -164,7 +165,8 @@ TEST_F(KeptFilesTest, ReadsOnlyRegularFilesOfASaneSizeAndRemovesAnythingElse) {
       {"a dangling link", [&](const fs::path& p) { fs::create_symlink(root_ / "nowhere", p); }},
       {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
       {"an empty file", [](const fs::path& p) { std::ofstream{p}; }},
-      {"a huge file", [](const fs::path& p) {
+      {"a huge file",
+       [](const fs::path& p) {
          std::ofstream{p};
          fs::resize_file(p, std::uintmax_t{1} << 36);  // sparse: costs no disk
        }},

@@ -120,9 +120,9 @@ TEST(Shelf, RefusesKeptBytesThatAreDamagedOrHoldNoCut) {
     return changed;
   };
   const auto u32 = [](std::uint32_t v) {
-    return std::vector<std::uint8_t>{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                                     static_cast<std::uint8_t>(v >> 16),
-                                     static_cast<std::uint8_t>(v >> 24)};
+    return std::vector<std::uint8_t>{
+        static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+        static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
   };
   // A header claiming a picture far bigger than any screen needs, over a few bytes.
   std::vector<std::uint8_t> huge{'b', 'o', 'r', 'v', 'c', 'u', 't', '3'};
@@ -137,7 +137,8 @@ TEST(Shelf, RefusesKeptBytesThatAreDamagedOrHoldNoCut) {
       {"empty", {}},
       {"only the header", {kept.begin(), kept.begin() + 32}},
       {"cut short", {kept.begin(), kept.end() - 1}},
-      {"one byte more", [&] {
+      {"one byte more",
+       [&] {
          std::vector<std::uint8_t> longer = kept;
          longer.push_back(0);
          return longer;
@@ -162,8 +163,8 @@ TEST(Shelf, RefusesKeptBytesThatAreDamagedOrHoldNoCut) {
   Shelf shelf(std::size_t{1} << 20);
   for (std::size_t at = 0; at < kept.size(); ++at) {
     for (int bit : {0, 5}) {
-      ASSERT_FALSE(shelf.take(walk(4), with(at, static_cast<std::uint8_t>(kept[at] ^ (1 << bit))),
-                              kSize, 1))
+      ASSERT_FALSE(
+          shelf.take(walk(4), with(at, static_cast<std::uint8_t>(kept[at] ^ (1 << bit))), kSize, 1))
           << "byte " << at << " bit " << bit;
     }
   }
