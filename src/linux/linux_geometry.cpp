@@ -82,7 +82,12 @@ PixelRect free_area(const PixelRect& m, std::span<const Strut> struts, int root_
 }
 
 PixelRect with_frame(const PixelRect& window, std::span<const long> extents) {
-  if (extents.size() != 4) return window;
+  // Any client may set the property: decorations wider than any screen are not believed (and
+  // would overflow the sums below).
+  const auto believable = [](long e) { return e >= 0 && e <= kWidestDecoration; };
+  if (extents.size() != 4 || !std::all_of(extents.begin(), extents.end(), believable)) {
+    return window;
+  }
   const auto left = static_cast<int>(extents[0]), right = static_cast<int>(extents[1]);
   const auto top = static_cast<int>(extents[2]), bottom = static_cast<int>(extents[3]);
   return {window.x - left, window.y - top, window.width + left + right,

@@ -65,8 +65,11 @@ std::optional<Strut> strut_from(std::span<const long> values, int root_width, in
 PixelRect free_area(const PixelRect& monitor, std::span<const Strut> struts, int root_width,
                     int root_height);
 
+// The widest decoration believed on one side of a window, in pixels.
+inline constexpr long kWidestDecoration = 65535;
 // A window's rectangle grown by the decorations its window manager gives as
-// `_NET_FRAME_EXTENTS` (left, right, top, bottom); unchanged for any other count of values.
+// `_NET_FRAME_EXTENTS` (left, right, top, bottom); unchanged for any other count of values, or
+// when one is below 0 or above `kWidestDecoration`.
 PixelRect with_frame(const PixelRect& window, std::span<const long> extents);
 
 // The intersection of two rectangles; empty (zero size) when they do not meet.

@@ -182,7 +182,9 @@ void X11Platform::set_layer_hidden(shell::LayerId id, bool hidden) {
 
 shell::ImageId X11Platform::create_image(std::uint32_t width, std::uint32_t height,
                                          std::span<const std::uint8_t> rgba) {
-  return images_.add(width, height, rgba);
+  const shell::ImageId id = images_.add(width, height, rgba);
+  if (id == 0 && !images_.problem().empty()) note(images_.problem());
+  return id;
 }
 
 void X11Platform::release_image(shell::ImageId image) { images_.release(image); }

@@ -51,10 +51,13 @@ Overlay::Overlay(GdkScreen* screen, const PixelRect& frame, double scale, Images
       scale_(scale) {
   const int number = gdk_x11_screen_get_screen_number(screen);
   const Window root = RootWindow(x_, number);
-  // A visual with an alpha channel lets the compositor blend the window with the desktop.
+  // A visual with an alpha channel lets the compositor blend the window with the desktop. Only
+  // RENDER can draw on one: without it the window takes the screen's own visual.
   XVisualInfo info{};
   Visual* visual = nullptr;
-  if (XMatchVisualInfo(x_, number, 32, TrueColor, &info)) {
+  int render_event = 0, render_error = 0;
+  const bool render = XRenderQueryExtension(x_, &render_event, &render_error);
+  if (render && XMatchVisualInfo(x_, number, 32, TrueColor, &info)) {
     visual = info.visual;
     depth_ = info.depth;
     colormap_ = XCreateColormap(x_, root, visual, AllocNone);
@@ -199,8 +202,15 @@ bool Overlay::make_back() {
   back_ = pixmap;
   if (images_.on_server()) {
     if (XRenderPictFormat* format = XRenderFindVisualFormat(x_, static_cast<Visual*>(visual_))) {
-      back_picture_ = XRenderCreatePicture(x_, back_, format, 0, nullptr);
-      return true;
+      gdk_x11_display_error_trap_push(display);
+      const Picture picture = XRenderCreatePicture(x_, back_, format, 0, nullptr);
+      if (gdk_x11_display_error_trap_pop(display) == 0) {
+        back_picture_ = picture;
+        return true;
+      }
+      // No room for the picture either: the window is painted directly.
+      drop_back();
+      return false;
     }
   }
   back_surface_ = cairo_xlib_surface_create(x_, back_, static_cast<Visual*>(visual_), frame_.width,
@@ -279,8 +289,12 @@ void Overlay::update_shape() {
   rects.reserve(shape.size());
   for (const Box& b : shape) rects.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
   std::vector<XRectangle> r = rectangles(rects);
+  // A server short of memory may refuse the shape; the window then keeps its last one.
+  GdkDisplay* display = gdk_screen_get_display(screen_);
+  gdk_x11_display_error_trap_push(display);
   XShapeCombineRectangles(x_, window_, ShapeBounding, 0, 0, r.data(), static_cast<int>(r.size()),
                           ShapeSet, Unsorted);
+  gdk_x11_display_error_trap_pop_ignored(display);
   shape_ = std::move(shape);
   shaped_ = true;
 }

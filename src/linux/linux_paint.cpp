@@ -5,6 +5,7 @@
 #include <X11/extensions/Xrender.h>
 #include <cairo-xlib-xrender.h>
 #include <cairo-xlib.h>
+#include <gdk/gdkx.h>
 
 #include <algorithm>
 #include <array>
@@ -33,17 +34,19 @@ void Images::send_to(XDisplay* display, int screen) {
 }
 
 bool Images::send(Image& image, std::span<const std::uint8_t> rgba) {
-  if (!gc_) return false;
   const std::uint32_t w = image.width, h = image.height;
   scratch_.resize(std::size_t{w} * h);
   auto* argb = reinterpret_cast<std::uint8_t*>(scratch_.data());
   to_argb32(rgba.data(), w, h, argb, static_cast<int>(4 * w));
-  upload(image, argb, static_cast<int>(4 * w));
-  return true;
+  return upload(image, argb, static_cast<int>(4 * w));
 }
 
-void Images::upload(Image& image, const std::uint8_t* argb, int stride, Edges edges) {
+bool Images::upload(Image& image, const std::uint8_t* argb, int stride, Edges edges) {
   const std::uint32_t w = image.width, h = image.height;
+  // A server short of memory refuses the pixmap or the picture: the image is then not made,
+  // rather than the program ended by the error.
+  GdkDisplay* gdk = gdk_x11_lookup_xdisplay(display_);
+  if (gdk) gdk_x11_display_error_trap_push(gdk);
   const Pixmap pixmap = XCreatePixmap(display_, RootWindow(display_, screen_), w, h, 32);
   XImage ximage{};
   ximage.width = static_cast<int>(w);
@@ -64,8 +67,17 @@ void Images::upload(Image& image, const std::uint8_t* argb, int stride, Edges ed
   const Picture picture =
       XRenderCreatePicture(display_, pixmap, static_cast<XRenderPictFormat*>(format_), 0, nullptr);
   XRenderSetPictureFilter(display_, picture, cut ? FilterNearest : FilterBilinear, nullptr, 0);
-  (cut ? image.cut_pixmap : image.pixmap) = pixmap;
-  (cut ? image.cut_picture : image.picture) = picture;
+  if (!gdk || gdk_x11_display_error_trap_pop(gdk) == 0) {
+    (cut ? image.cut_pixmap : image.pixmap) = pixmap;
+    (cut ? image.cut_picture : image.picture) = picture;
+    return true;
+  }
+  gdk_x11_display_error_trap_push(gdk);
+  XRenderFreePicture(display_, picture);
+  XFreePixmap(display_, pixmap);
+  gdk_x11_display_error_trap_pop_ignored(gdk);
+  problem_ = "the X server has no room for some of the bears' pictures; they are left out";
+  return false;
 }
 
 void Images::make_cut(Image& image, const std::uint8_t* argb, int stride) {
@@ -139,7 +151,9 @@ shell::ImageId Images::add(std::uint32_t width, std::uint32_t height,
   Image image;
   image.width = width;
   image.height = height;
-  if (!send(image, rgba)) {
+  if (gc_) {
+    if (!send(image, rgba)) return 0;
+  } else {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
                                                     static_cast<int>(height));
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -212,8 +226,10 @@ std::uint32_t Images::height(shell::ImageId id) const {
 
 void Images::send_pixels(Image& image) {
   cairo_surface_flush(image.pixels);
-  upload(image, cairo_image_surface_get_data(image.pixels),
-         cairo_image_surface_get_stride(image.pixels));
+  if (!upload(image, cairo_image_surface_get_data(image.pixels),
+              cairo_image_surface_get_stride(image.pixels))) {
+    return;  // kept, to be sent when the server has room
+  }
   cairo_surface_destroy(image.pixels);
   image.pixels = nullptr;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -38,7 +39,7 @@ class Images {
   void send_to(XDisplay* display, int screen);
 
   // A new image from premultiplied RGBA bytes (`width` × `height`, rows top first, packed);
-  // 0 when the size is zero or the bytes are too few.
+  // 0 when the size is zero or the bytes are too few, or when the server refused the image.
   shell::ImageId add(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba);
   void release(shell::ImageId id);
   // The image's size in pixels; 0 × 0 for an unknown id.
@@ -58,6 +59,8 @@ class Images {
   // image's cut copy), or null for an unknown id.
   const std::vector<Box>* mask(shell::ImageId id);
   std::size_t size() const { return images_.size(); }
+  // What went wrong last, as one line for the user; empty when nothing did.
+  const std::string& problem() const { return problem_; }
 
  private:
   struct Image {
@@ -75,11 +78,12 @@ class Images {
   };
   // Makes the cut copy from the image's pixels (native ARGB words, rows `stride` apart).
   void make_cut(Image& image, const std::uint8_t* argb, int stride);
-  // Sends the pixels to the server; false when there is no server to send them to.
+  // Sends the pixels to the server; false when it refused them.
   bool send(Image& image, std::span<const std::uint8_t> rgba);
   // Sends premultiplied native ARGB words, rows `stride` bytes apart, to a new pixmap and its
-  // picture (the image's own, or its cut copy's).
-  void upload(Image& image, const std::uint8_t* argb, int stride, Edges edges = Edges::Blended);
+  // picture (the image's own, or its cut copy's); false, with nothing made and `problem_` set,
+  // when the server refused them.
+  bool upload(Image& image, const std::uint8_t* argb, int stride, Edges edges = Edges::Blended);
   // Sends the pixels an image holds in the process, and lets them go.
   void send_pixels(Image& image);
   // The server's pixels of an image sent there, as a drawing surface.
@@ -93,6 +97,7 @@ class Images {
   void* format_ = nullptr;  // the server's 32-bit ARGB picture format (XRenderPictFormat*)
   _XGC* gc_ = nullptr;      // for 32-bit pixmaps
   std::vector<std::uint32_t> scratch_;  // one image's pixels on their way to the server
+  std::string problem_;
 };
 
 // Paints `scene` inside the context's clip, whose origin is the window's top left in points:

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "keep/xdg.hpp"
 #include "linux/linux_screens.hpp"
 #include "linux/linux_windows.hpp"
 #include "linux/linux_xprops.hpp"
@@ -82,8 +83,9 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition, std::strin
                 edition == shell::Edition::Saver ? settings_folder(shell::Edition::Awake) : ""),
       autostart_(autostart_folder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")), edition,
                  std::move(program)),
-      kept_(std::filesystem::path(g_get_user_cache_dir()) / "borv-awake", "/proc/self/exe",
-            kKeptBudget),
+      // Not GLib's cache folder: it takes a relative XDG_CACHE_HOME, which the XDG rules ignore.
+      kept_(keep::xdg_folder(g_getenv("XDG_CACHE_HOME"), g_get_home_dir(), ".cache") / "borv-awake",
+            "/proc/self/exe", kKeptBudget),
       lockers_(x_),
       power_management_(BusFlag::Source{
           "org.freedesktop.PowerManagement", "/org/freedesktop/PowerManagement/Inhibit",
@@ -435,6 +437,8 @@ std::optional<std::vector<std::uint8_t>> X11Platform::read_kept(std::string_view
 void X11Platform::keep(std::string_view name, std::span<const std::uint8_t> bytes) {
   if (!kept_.write(name, bytes)) note(kept_.problem());
 }
+
+void X11Platform::forget_kept(std::string_view name) { kept_.forget(name); }
 
 // --- The menu ------------------------------------------------------------------------------------
 

@@ -67,6 +67,7 @@ class X11Platform final : public shell::Platform {
 
   std::optional<std::vector<std::uint8_t>> read_kept(std::string_view name) override;
   void keep(std::string_view name, std::span<const std::uint8_t> bytes) override;
+  void forget_kept(std::string_view name) override;
 
   shell::WindowId create_overlay(const shell::Rect& frame) override;
   void destroy_window(shell::WindowId window) override;

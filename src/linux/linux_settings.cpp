@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "keep/xdg.hpp"
+
 namespace linux_desktop {
 
 namespace {
@@ -27,10 +29,10 @@ std::string free_name(const std::string& base) {
 
 std::string settings_folder(shell::Edition edition) {
   const char* name = edition == shell::Edition::Saver ? "borv-saver" : "borv-awake";
-  gchar* folder = g_build_filename(g_get_user_config_dir(), name, nullptr);
-  std::string result = folder;
-  g_free(folder);
-  return result;
+  // GLib takes a relative XDG_CONFIG_HOME as it is, which would put the settings wherever the
+  // program was started; the XDG rules say to ignore it.
+  return (keep::xdg_folder(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir(), ".config") / name)
+      .string();
 }
 
 Settings::Settings(std::string folder, const std::string& seed)

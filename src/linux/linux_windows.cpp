@@ -10,16 +10,12 @@
 #include <fstream>
 #include <memory>
 
+#include "linux/linux_shown_window.hpp"
 #include "linux/linux_xprops.hpp"
 
 namespace linux_desktop {
 
 namespace {
-
-// The stacking layers a window is given, in the window server's numbers: ordinary windows 0,
-// windows kept above the others 3 (floating), panels 20 (docks).
-constexpr double kFloatingLayer = 3;
-constexpr double kDockLayer = 20;
 
 // The process of the client that made `window`, asked of the server's resource extension.
 std::optional<std::int32_t> client_pid(Display* display, Window window) {
@@ -86,12 +82,13 @@ Reply<T> reply_of(T* reply, xcb_generic_error_t* error) {
 std::vector<long> items(xcb_connection_t* c, xcb_get_property_cookie_t cookie, Atom type) {
   xcb_generic_error_t* error = nullptr;
   const auto reply = reply_of(xcb_get_property_reply(c, cookie, &error), error);
-  std::vector<long> values;
-  if (reply && reply->type == type && reply->format == 32) {
-    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    values.assign(v, v + xcb_get_property_value_length(reply.get()) / 4);
-  }
-  return values;
+  if (!reply) return {};
+  const auto* value = static_cast<const std::uint8_t*>(xcb_get_property_value(reply.get()));
+  const int length = xcb_get_property_value_length(reply.get());
+  return items_of({.type = reply->type,
+                   .format = reply->format,
+                   .bytes = {value, static_cast<std::size_t>(std::max(length, 0))}},
+                  static_cast<std::uint32_t>(type));
 }
 
 std::optional<long> first_item(xcb_connection_t* c, xcb_get_property_cookie_t cookie, Atom type) {
@@ -226,9 +223,10 @@ std::vector<shell::WindowEntry> WindowList::ask_server(Window root, const Origin
   }
   const std::optional<long> current =
       first_long(display, root, atoms[kCurrentDesktop], XA_CARDINAL);
-  const auto holds = [&](const std::vector<long>& values, Name name) {
-    return std::find(values.begin(), values.end(), static_cast<long>(atoms[name])) != values.end();
-  };
+  const ShownAtoms shown_atoms{.hidden = static_cast<long>(atoms[kHidden]),
+                               .desktop_type = static_cast<long>(atoms[kDesktopType]),
+                               .dock_type = static_cast<long>(atoms[kDockType]),
+                               .above = static_cast<long>(atoms[kAbove])};
   // Every window's readings are asked for before any answer is awaited: one round trip per
   // reading would cost a desktop with many windows a hundred waits for each list.
   xcb_connection_t* c = XGetXCBConnection(display);
@@ -244,31 +242,25 @@ std::vector<shell::WindowEntry> WindowList::ask_server(Window root, const Origin
     const auto window = static_cast<Window>(stacking[i]);
     const Asked& a = asked[i];
     // Every answer is taken, so none is left waiting on the connection.
-    const std::vector<long> states = items(c, a.state, XA_ATOM);
-    const std::vector<long> types = items(c, a.type, XA_ATOM);
-    const std::optional<long> desktop = first_item(c, a.desktop, XA_CARDINAL);
-    const std::vector<long> extents = items(c, a.extents, XA_CARDINAL);
+    WindowReadings r;
+    r.states = items(c, a.state, XA_ATOM);
+    r.types = items(c, a.type, XA_ATOM);
+    r.desktop = first_item(c, a.desktop, XA_CARDINAL);
+    r.extents = items(c, a.extents, XA_CARDINAL);
     std::optional<long> pid = first_item(c, a.pid, XA_CARDINAL);
-    const std::optional<long> opacity = first_item(c, a.opacity, XA_CARDINAL);
+    r.opacity = first_item(c, a.opacity, XA_CARDINAL);
     xcb_generic_error_t* error = nullptr;
     const auto attributes =
         reply_of(xcb_get_window_attributes_reply(c, a.attributes, &error), error);
     const auto geometry = reply_of(xcb_get_geometry_reply(c, a.geometry, &error), error);
     const auto corner = reply_of(xcb_translate_coordinates_reply(c, a.corner, &error), error);
-
-    // Hidden windows, desktop backgrounds and windows of other desktops are not shown; 0xFFFFFFFF
-    // is every desktop.
-    const bool on_desktop = !current || !desktop || *desktop == *current ||
-                            (static_cast<unsigned long>(*desktop) & 0xFFFFFFFFul) == 0xFFFFFFFFul;
-    if (holds(states, kHidden) || holds(types, kDesktopType) || !on_desktop) {
-      continue;
+    r.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    if (geometry && corner) {
+      r.place = PixelRect{corner->dst_x, corner->dst_y, geometry->width, geometry->height};
     }
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !corner) {
-      continue;
-    }
-    // The frame, decorations included, in root pixels.
-    const PixelRect frame =
-        with_frame({corner->dst_x, corner->dst_y, geometry->width, geometry->height}, extents);
+    const std::optional<ShownWindow> shown = shown_window(r, current, shown_atoms);
+    if (!shown) continue;
+    const PixelRect& frame = shown->frame;
     std::optional<std::int32_t> owner;
     if (pid && *pid > 0) {
       owner = static_cast<std::int32_t>(*pid);
@@ -278,17 +270,12 @@ std::vector<shell::WindowEntry> WindowList::ask_server(Window root, const Origin
     }
     if (owner && *owner == own_pid) continue;
     shell::WindowEntry entry;
-    entry.layer = holds(types, kDockType) ? kDockLayer
-                  : holds(states, kAbove) ? kFloatingLayer
-                                          : 0.0;
+    entry.layer = shown->layer;
     if (owner) {
       entry.owner_pid = *owner;
       entry.owner = names_.of(*owner);
     }
-    entry.alpha = opacity
-                      ? static_cast<double>(static_cast<unsigned long>(*opacity) & 0xFFFFFFFFul) /
-                            0xFFFFFFFFul
-                      : 1.0;
+    entry.alpha = shown->alpha;
     entry.number = static_cast<double>(window);
     const shell::Point top_left = to_window_server(origin, frame.x, frame.y);
     entry.x = top_left.x;

@@ -46,6 +46,7 @@ class MacPlatform final : public shell::Platform {
   void write_bool(std::string_view key, bool value) override;
 
   std::optional<std::vector<std::uint8_t>> read_kept(std::string_view name) override;
+  void forget_kept(std::string_view name) override;
   void keep(std::string_view name, std::span<const std::uint8_t> bytes) override;
 
   shell::WindowId create_overlay(const shell::Rect& frame) override;

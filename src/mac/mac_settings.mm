@@ -58,6 +58,8 @@ std::optional<std::vector<std::uint8_t>> MacPlatform::read_kept(std::string_view
   return kept().read(name);
 }
 
+void MacPlatform::forget_kept(std::string_view name) { kept().forget(name); }
+
 void MacPlatform::keep(std::string_view name, std::span<const std::uint8_t> bytes) {
   if (!kept().write(name, bytes) && !kept_problem_told_) {
     kept_problem_told_ = true;

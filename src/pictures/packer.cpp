@@ -8,14 +8,13 @@ namespace pictures {
 
 namespace {
 
-// One block holds any picture a screen needs whole; its checksum covers the packed bytes, which
-// catches damage at a fraction of the cost of summing the unpacked pixels. The frame carries the
-// unpacked size, which must match the size expected.
+// One block holds any picture a screen needs whole. The frame carries the unpacked size, which
+// must match the size expected. It carries no checksum: bytes packed here are either this run's
+// own or checked whole, with their header, by whoever kept them.
 LZ4F_preferences_t preferences(std::size_t size) {
   LZ4F_preferences_t p{};
   p.frameInfo.blockSizeID = LZ4F_max4MB;
   p.frameInfo.blockMode = LZ4F_blockIndependent;
-  p.frameInfo.blockChecksumFlag = LZ4F_blockChecksumEnabled;
   p.frameInfo.contentSize = size;
   return p;
 }

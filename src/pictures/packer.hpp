@@ -2,8 +2,8 @@
 // A fast packer for pictures' pixels (LZ4 frames). The bears' flat colours and the transparent
 // margins pack to about a sixth of their size, and unpack at several times the speed of the
 // tighter packers: a picture read back from the shelf or from disk is unpacked while a frame is
-// drawn, many times a second. Packed bytes may be kept on disk between runs, so unpacking checks
-// them rather than trusting them.
+// drawn, many times a second. Unpacking never reads or writes outside the bytes it is given,
+// whatever they hold; a checksum over bytes kept on disk is their keeper's business.
 
 #include <cstdint>
 #include <memory>
@@ -22,10 +22,10 @@ class Packer {
   Packer(Packer&&) noexcept;
   Packer& operator=(Packer&&) noexcept;
 
-  // `bytes` packed, with their size and a checksum of the packed data.
+  // `bytes` packed, with their size.
   std::vector<std::uint8_t> pack(std::span<const std::uint8_t> bytes);
   // Unpacks `packed` into `out`; false when `out` is not exactly the size it was packed from, or
-  // when `packed` is damaged (its checksum catches a changed byte).
+  // when `packed` is not a whole packing (damaged bytes may unpack into other pixels).
   [[nodiscard]] bool unpack(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
 
  private:

@@ -14,6 +14,11 @@ pen::Pixels render(const stage::Picture& picture, RenderSize size) {
   return props::render(*picture.prop(), size.prop_scale);
 }
 
+pen::Extent extent(const stage::Picture& picture, RenderSize size) {
+  if (picture.bear()) return art::bear_extent(size.bear_pixels);
+  return props::extent(*picture.prop(), size.prop_scale);
+}
+
 Cut cut(const pen::Pixels& whole) {
   const std::uint32_t w = whole.width, h = whole.height;
   std::uint32_t left = w, right = 0, top = h, bottom = 0;

@@ -22,6 +22,8 @@ struct RenderSize {
 
 // The whole picture, transparent around the drawing.
 pen::Pixels render(const stage::Picture& picture, RenderSize size);
+// The size in pixels of what `render` gives for `picture` at `size`, without drawing it.
+pen::Extent extent(const stage::Picture& picture, RenderSize size);
 
 // Where the visible part lies, as fractions of the whole picture's width and height.
 struct Crop {

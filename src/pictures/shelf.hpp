@@ -5,8 +5,9 @@
 // would. The least recently used go first when the budget is full.
 //
 // A shelved cut is held as the bytes that keep it between runs: a short header (a mark, the
-// whole picture's size, the cut's place and size) and the cut's pixels packed. The owner may
-// store those bytes and hand them back to a later run's shelf, which checks them before use.
+// whole picture's size, the cut's place and size), the cut's pixels packed and a checksum of
+// both. The owner may store those bytes and hand them back to a later run's shelf, which checks
+// them against the size it asks for, and the checksum, before it makes anything of them.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,9 +34,11 @@ class Shelf {
   // the cut between runs, valid until the shelf changes again.
   std::span<const std::uint8_t> put(const Key& key, const Cut& cut, double now);
   // Shelves for `key` the cut that `kept` holds (bytes `put` gave, in this run or an earlier
-  // one), used at `now`, and gives it back unpacked; nothing, and nothing shelved, when the
-  // bytes are damaged or hold no cut.
-  std::optional<Cut> take(const Key& key, std::span<const std::uint8_t> kept, double now);
+  // one) of the picture rendered at `size`, used at `now`, and gives it back unpacked; nothing,
+  // and nothing shelved, when the bytes are damaged, hold no cut, or hold a picture of another
+  // size. Nothing is allocated for bytes that fail their checks.
+  std::optional<Cut> take(const Key& key, std::span<const std::uint8_t> kept, RenderSize size,
+                          double now);
   void clear() { cuts_.clear(); }
 
   std::size_t size() const { return cuts_.size(); }    // cuts shelved

@@ -2,6 +2,7 @@
 // how dark the Mac's night is.
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -43,7 +44,12 @@ std::optional<std::uint32_t> typed_display(Platform& platform, std::span<const D
 std::string sky_line(night::Sky sky, std::string_view computer, double idle_seconds,
                      bool any_video) {
   char idle[64];
-  std::snprintf(idle, sizeof idle, "%.1f", idle_seconds);
+  // The line's format writes a reading that is not a number as "NaN", where C writes "nan".
+  if (std::isnan(idle_seconds)) {
+    std::snprintf(idle, sizeof idle, "NaN");
+  } else {
+    std::snprintf(idle, sizeof idle, "%.1f", idle_seconds);
+  }
   return "borv-awake: " + std::string(night::name(sky)) + ", " + std::string(computer) + " idle " +
          idle + "s, full-screen video " + (any_video ? "true" : "false");
 }

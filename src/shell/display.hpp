@@ -44,8 +44,9 @@ struct Display {
   std::optional<Point> last_pointer;  // the pointer at the previous tick
   double idle_after = 60;             // seconds of quiet before the bears come out
   double last_active = 0;
-  bool pointer_here = false;        // the pointer was on this display at the previous tick
-  std::optional<double> warped_at;  // when the pointer was parked
+  bool pointer_here = false;            // the pointer was on this display at the previous tick
+  std::optional<double> warped_at;      // when the pointer was parked
+  std::optional<double> park_tried_at;  // when parking the pointer was last tried
   ScreenInfo info;
   std::vector<stage::Stage> stages;  // one per bear out, the lead first
   PictureCache pictures;

@@ -26,7 +26,8 @@ constexpr double kShimmerAlpha = 0.035;
 constexpr double kShimmerPeriod = 12;
 
 // Takes a summon or show request into `d`: a show starts at once on bears already out, otherwise
-// fresh bears come out with it.
+// fresh bears come out with it. Bears on their way home are not out: a summon takes them down
+// and sends fresh ones, as a show does.
 void take_summons(Display& d, const Command& summons, double now) {
   d.hold_until = now + kSummonHold;
   if (const Play* play = std::get_if<Play>(&summons)) {
@@ -38,6 +39,9 @@ void take_summons(Display& d, const Command& summons, double now) {
       d.summoned = true;
     }
   } else {
+    const bool all_leaving = std::all_of(d.stages.begin(), d.stages.end(),
+                                         [](const stage::Stage& st) { return st.leaving; });
+    if (!d.stages.empty() && all_leaving) d.hide_all();
     d.summoned = true;
   }
 }

@@ -146,6 +146,11 @@ void FakePlatform::keep(std::string_view name, std::span<const std::uint8_t> byt
   kept[std::string(name)].assign(bytes.begin(), bytes.end());
 }
 
+void FakePlatform::forget_kept(std::string_view name) {
+  ++forgotten;
+  kept.erase(std::string(name));
+}
+
 // --- Windows ---------------------------------------------------------------------------------
 
 FakePlatform::Overlay* FakePlatform::overlay(WindowId id, std::string_view call) {
@@ -312,6 +317,10 @@ ImageId FakePlatform::create_image(std::uint32_t width, std::uint32_t height,
   if (width == 0 || height == 0 || rgba.size() != std::size_t(4) * width * height) {
     problem("create_image: " + std::to_string(width) + " x " + std::to_string(height) + " with " +
             std::to_string(rgba.size()) + " bytes");
+  }
+  if (images_to_refuse > 0) {
+    --images_to_refuse;
+    return 0;
   }
   images.push_back({width, height, {rgba.begin(), rgba.end()}, false});
   return static_cast<ImageId>(images.size());

@@ -55,6 +55,9 @@ class FakePlatform : public Platform {
   // Pictures kept between runs, by name, and how often one was kept.
   std::map<std::string, std::vector<std::uint8_t>, std::less<>> kept;
   std::size_t keeps = 0;
+  std::size_t forgotten = 0;         // kept pictures dropped as damaged
+  std::size_t screen_reads = 0;      // calls of `screens()`
+  std::size_t images_to_refuse = 0;  // the next images asked for are refused, as by a full server
 
   // --- The record of what the shell did ------------------------------------------------------
   struct Overlay {
@@ -136,7 +139,10 @@ class FakePlatform : public Platform {
   std::vector<WindowId> live_overlays() const;
 
   // --- Platform ------------------------------------------------------------------------------
-  std::vector<ScreenInfo> screens() override { return desktop.screens; }
+  std::vector<ScreenInfo> screens() override {
+    ++screen_reads;
+    return desktop.screens;
+  }
   Point pointer() override { return desktop.pointer; }
   std::optional<Rect> main_screen_frame() override { return desktop.main_screen; }
   bool display_asleep(std::uint32_t number) override;
@@ -154,6 +160,7 @@ class FakePlatform : public Platform {
 
   std::optional<std::vector<std::uint8_t>> read_kept(std::string_view name) override;
   void keep(std::string_view name, std::span<const std::uint8_t> bytes) override;
+  void forget_kept(std::string_view name) override;
   WindowId create_overlay(const Rect& frame) override;
   void destroy_window(WindowId window) override;
   void set_window_frame(WindowId window, const Rect& frame) override;

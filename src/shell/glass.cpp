@@ -32,7 +32,10 @@ PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, dou
     // An earlier run may have rendered this picture at this size already; what it kept is
     // checked, and rendered again when damaged.
     const std::string name = pictures::kept_name(key.picture, size);
-    if (const auto kept = platform.read_kept(name)) shelved = shelf.take(key, *kept, now);
+    if (const auto kept = platform.read_kept(name)) {
+      shelved = shelf.take(key, *kept, size, now);
+      if (!shelved) platform.forget_kept(name);
+    }
     if (!shelved) {
       shelved = pictures::cut(pictures::render(key.picture, size));
       platform.keep(name, shelf.put(key, *shelved, now));
@@ -145,6 +148,14 @@ void Glass::draw(std::span<const stage::Sprite> sprites, PictureCache& pictures,
       if (std::optional<PictureCache::Entry> waiting = parked.take(k)) return std::move(*waiting);
       return make_entry(*platform_, k, cache_scale, shelf, now);
     });
+    if (entry.image.id() == 0) {
+      // The desktop had no room for the image: the picture is left out of this frame and asked
+      // for again at the next.
+      platform_->set_layer_hidden(layer.id, true);
+      pictures.take(key);
+      layer.showing.reset();
+      continue;
+    }
     // A picture swept or emptied out of the cache comes back as a new image, which the layer
     // must take up even though the picture is the same.
     if (layer.showing != key || layer.image != entry.image.id()) {

@@ -11,6 +11,9 @@ namespace shell {
 
 namespace {
 
+// Seconds between tries to park the pointer while a neighbouring screen keeps it from parking.
+constexpr double kParkRetry = 0.5;
+
 night::Frame frame_of(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
 }  // namespace
@@ -68,6 +71,9 @@ void park_pointer(Display& d, Point pointer, double now) {
   if (d.hold_until > now || !(d.darkness >= 1) || !contains(d.info.frame, pointer) || d.warped_at) {
     return;
   }
+  // Reading the screens every frame of a night that cannot park would cost more than the bears.
+  if (d.park_tried_at && now - *d.park_tried_at < kParkRetry) return;
+  d.park_tried_at = now;
   std::vector<night::Frame> others;
   for (const ScreenInfo& s : d.platform->screens()) {
     if (s.number != d.info.number) others.push_back(frame_of(s.frame));

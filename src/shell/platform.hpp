@@ -188,6 +188,8 @@ class Platform {
   virtual std::optional<std::vector<std::uint8_t>> read_kept(std::string_view name) = 0;
   // Keeps `bytes` under `name` for later runs, as far as there is room; best effort.
   virtual void keep(std::string_view name, std::span<const std::uint8_t> bytes) = 0;
+  // Drops what is kept under `name`: its bytes turned out to be damaged.
+  virtual void forget_kept(std::string_view name) = 0;
 
   // --- Overlay windows -----------------------------------------------------------------------
   // A borderless, transparent, click-through window over `frame`, on every workspace, at the

@@ -188,7 +188,8 @@ std::pair<Script, Spot> Stage::little_bear_arrives(double x, double y) const {
   const bool near_right = x - area.min_x > area.max_x - x;
   const Point entry = clamp(near_right ? area.max_x : area.min_x, y, kLittleSize);
   const auto [lo, hi] = bounds(kLittleSize);
-  const auto within = [&](double v) { return std::max(std::min(v, hi.x), lo.x); };
+  // Named copies: clang 14, which builds the fuzz targets, cannot capture structured bindings.
+  const auto within = [lo = lo, hi = hi](double v) { return std::max(std::min(v, hi.x), lo.x); };
   double v = within(near_right ? x + 170 * s : x - 170 * s);
   // No room on the near side: the little bear stops on the other side of the big bear.
   if (std::abs(v - x) < 150 * s) v = within(near_right ? x - 170 * s : x + 170 * s);

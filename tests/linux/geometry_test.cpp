@@ -73,6 +73,10 @@ TEST(Geometry, AWindowsFrameAddsItsDecorationsOnEachSide) {
   // Anything but four values is not a frame: the window stands as it is.
   EXPECT_EQ(with_frame(window, std::array<long, 2>{2, 3}), window);
   EXPECT_EQ(with_frame(window, {}), window);
+  // Nor are values no window manager gives, as any client may set them (0xFFFFFFFF, say).
+  EXPECT_EQ(with_frame(window, std::array<long, 4>{2, 3, 24, -1}), window);
+  EXPECT_EQ(with_frame(window, std::array<long, 4>{0xFFFFFFFFl, 3, 24, 5}), window);
+  EXPECT_EQ(with_frame(window, std::array<long, 4>{2, 65536, 24, 5}), window);
 }
 
 TEST(Geometry, StrutsComeFromEitherPropertyAndTheWorkAreaIsTheFallback) {

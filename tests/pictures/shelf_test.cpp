@@ -20,9 +20,9 @@ Key walk(std::uint8_t frame) {
   return {stage::BearPicture{.pose = stage::PoseCode::Walk, .frame = frame}, 2};
 }
 
-Cut cut_of(std::uint8_t frame) {
-  return cut(render(walk(frame).picture, {.bear_pixels = 120, .prop_scale = 0}));
-}
+constexpr RenderSize kSize{.bear_pixels = 120, .prop_scale = 0};
+
+Cut cut_of(std::uint8_t frame) { return cut(render(walk(frame).picture, kSize)); }
 
 TEST(Shelf, GivesBackTheCutItWasGiven) {
   Shelf shelf(std::size_t{1} << 20);
@@ -73,20 +73,15 @@ TEST(Packer, RefusesDamagedOrMisSizedBytes) {
   EXPECT_EQ(out, plain);
   std::vector<std::uint8_t> longer(plain.size() + 1);
   EXPECT_FALSE(packer.unpack(packed, longer));
-  // One changed byte anywhere is caught rather than unpacked into other pixels (a byte the
-  // unpacking does not depend on may change harmlessly).
-  std::size_t caught = 0;
+  // A changed byte may unpack into other pixels, but never outside the buffer (the sanitizer
+  // build would stop); the shelf's checksum is what catches it.
   for (std::size_t at = 0; at < packed.size(); ++at) {
     std::vector<std::uint8_t> damaged = packed;
     damaged[at] ^= 0x20;
-    std::fill(out.begin(), out.end(), 0);
-    if (packer.unpack(damaged, out)) {
-      EXPECT_EQ(out, plain) << "byte " << at;
-    } else {
-      ++caught;
-    }
+    (void)packer.unpack(damaged, out);
   }
-  EXPECT_GT(caught, packed.size() * 9 / 10);
+  EXPECT_TRUE(packer.unpack(packed, out)) << "the unpacker recovers from damaged bytes";
+  EXPECT_EQ(out, plain);
 }
 
 TEST(Shelf, TakesBackWhatAnEarlierRunKept) {
@@ -98,7 +93,7 @@ TEST(Shelf, TakesBackWhatAnEarlierRunKept) {
     kept.assign(bytes.begin(), bytes.end());
   }
   Shelf shelf(std::size_t{1} << 20);
-  const std::optional<Cut> back = shelf.take(walk(4), kept, 1);
+  const std::optional<Cut> back = shelf.take(walk(4), kept, kSize, 1);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->pixels.width, given.pixels.width);
   EXPECT_EQ(back->pixels.rgba, given.pixels.rgba);
@@ -124,24 +119,60 @@ TEST(Shelf, RefusesKeptBytesThatAreDamagedOrHoldNoCut) {
     changed[at] = value;
     return changed;
   };
-  // The header: mark (8 bytes), whole width, whole height, left, top, width, height.
+  const auto u32 = [](std::uint32_t v) {
+    return std::vector<std::uint8_t>{
+        static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+        static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+  };
+  // A header claiming a picture far bigger than any screen needs, over a few bytes.
+  std::vector<std::uint8_t> huge{'b', 'o', 'r', 'v', 'c', 'u', 't', '3'};
+  for (std::uint32_t v : {16384u, 16384u, 0u, 0u, 16384u, 16384u}) {
+    const std::vector<std::uint8_t> b = u32(v);
+    huge.insert(huge.end(), b.begin(), b.end());
+  }
+  huge.resize(huge.size() + 8);
+  // The header: mark (8 bytes), whole width, whole height, left, top, width, height; the packed
+  // pixels; an 8-byte checksum.
   const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases{
       {"empty", {}},
       {"only the header", {kept.begin(), kept.begin() + 32}},
       {"cut short", {kept.begin(), kept.end() - 1}},
+      {"one byte more",
+       [&] {
+         std::vector<std::uint8_t> longer = kept;
+         longer.push_back(0);
+         return longer;
+       }()},
       {"another mark", with(0, 'x')},
+      {"a huge picture", huge},
       {"wider than the whole", with(8 + 16, 0xFF)},
       {"reaching past the bottom", with(8 + 12, 0xF0)},
       {"zero tall", with(8 + 20, 0)},
       {"another width", with(8 + 16, static_cast<std::uint8_t>(kept[8 + 16] - 1))},
       {"a changed pixel",
        with(kept.size() / 2, static_cast<std::uint8_t>(kept[kept.size() / 2] ^ 1))},
+      {"a changed checksum", with(kept.size() - 1, static_cast<std::uint8_t>(kept.back() ^ 1))},
   };
   for (const auto& [what, bytes] : cases) {
     Shelf shelf(std::size_t{1} << 20);
-    EXPECT_FALSE(shelf.take(walk(4), bytes, 1)) << what;
+    EXPECT_FALSE(shelf.take(walk(4), bytes, kSize, 1)) << what;
     EXPECT_EQ(shelf.size(), 0u) << what;
   }
+
+  // One flipped bit anywhere, in the numbers or in the pixels, is caught.
+  Shelf shelf(std::size_t{1} << 20);
+  for (std::size_t at = 0; at < kept.size(); ++at) {
+    for (int bit : {0, 5}) {
+      ASSERT_FALSE(
+          shelf.take(walk(4), with(at, static_cast<std::uint8_t>(kept[at] ^ (1 << bit))), kSize, 1))
+          << "byte " << at << " bit " << bit;
+    }
+  }
+  // Undamaged bytes of the same picture asked for at another size hold the wrong picture.
+  for (const RenderSize other : {RenderSize{.bear_pixels = 121}, RenderSize{.bear_pixels = 240}}) {
+    EXPECT_FALSE(shelf.take(walk(4), kept, other, 1)) << other.bear_pixels;
+  }
+  EXPECT_TRUE(shelf.take(walk(4), kept, kSize, 1));
 }
 
 TEST(KeptName, TellsEveryLookAndSizeApart) {

@@ -145,6 +145,24 @@ TEST_F(AppTest, SummonWhileOutOnlyHoldsAndUnpauses) {
   EXPECT_LT(left.displays[0].hold_until, fake.now());
 }
 
+// Bears on their way home are not out: "Send the Bear Now" brings fresh ones at once, as a show
+// does.
+TEST_F(AppTest, SummonWhileTheBearsWalkHomeSendsFreshOnes) {
+  options.now = true;
+  start();
+  run(5);
+  ASSERT_TRUE(bears_out());
+  fake.move_pointer({700, 700});
+  run(0.1);
+  ASSERT_FALSE(display().stages.empty());
+  ASSERT_TRUE(display().stages[0].leaving);
+  ASSERT_TRUE(fake.choose("Send the Bear Now"));
+  run(0.1);
+  EXPECT_TRUE(bears_out());
+  run(5);
+  EXPECT_TRUE(bears_out()) << "the hold keeps them out while the pointer rests";
+}
+
 TEST_F(AppTest, NoMatchingScreenTicksEveryHalfSecondAndNeverDraws) {
   options.screen = " LG";
   start();

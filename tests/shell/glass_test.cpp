@@ -127,6 +127,19 @@ TEST_F(GlassTest, ALayerPlacesThePicturesAnchorOnTheSprite) {
   EXPECT_NEAR(l.transform.d, 0, 1e-12);
 }
 
+TEST_F(GlassTest, APictureTheDesktopHasNoRoomForIsLeftOutOfThatFrameOnly) {
+  fake.images_to_refuse = 1;
+  draw({bear_at(500, 400)}, 1);
+  EXPECT_TRUE(sprite_layer(0).hidden);
+  EXPECT_EQ(pictures.size(), 0u) << "nothing is cached for the refused image";
+  draw({bear_at(500, 400)}, 1.02);
+  EXPECT_FALSE(sprite_layer(0).hidden);
+  ASSERT_EQ(fake.images.size(), 1u);
+  EXPECT_EQ(sprite_layer(0).contents, 1u);
+  EXPECT_EQ(fake.keeps, 1u) << "drawn once, and unpacked from the shelf the second time";
+  EXPECT_TRUE(fake.problems.empty()) << fake.problems.front();
+}
+
 TEST_F(GlassTest, AFullyTransparentPictureIsOnePixel) {
   draw({prop_at(10, 10, stage::PropCode::Sparkle)}, 1, 2, 0);
   const PictureCache::Entry& e = *pictures.find({stage::PropKind(stage::PropCode::Sparkle), 2});
@@ -258,6 +271,7 @@ TEST_F(GlassTest, PicturesRenderedOnceAreKeptForLaterRunsAndCheckedThere) {
   fake.kept[bear_name][fake.kept[bear_name].size() / 2] ^= 0x10;
   glass.emplace(fake, kFrame);
   draw({bear, shadow}, 1);
+  EXPECT_EQ(fake.forgotten, 1u) << "the damaged file is dropped";
   EXPECT_EQ(fake.keeps, keeps + 1);
   EXPECT_EQ(fake.kept[bear_name], kept[bear_name]);
   EXPECT_EQ(fake.images.at(4).rgba, bear_pixels);

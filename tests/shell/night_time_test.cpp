@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,24 @@ TEST_F(NightTimeTest, APointerIsNotParkedNextToAnotherScreen) {
   run(305);
   EXPECT_EQ(display().darkness, 1);
   EXPECT_TRUE(fake.warps.empty());
+  // Parking is tried again twice a second, not at every frame (some 700 reads of the screens in
+  // ten seconds); the refresh and the input checks read them about a hundred times.
+  const std::size_t reads = fake.screen_reads;
+  run(10);
+  EXPECT_TRUE(fake.warps.empty());
+  EXPECT_LE(fake.screen_reads - reads, 130u);
+}
+
+TEST_F(NightTimeTest, AnIdleReadingThatIsNotANumberEndsTheNightAndIsLoggedAsNaN) {
+  options.idle = 3600;
+  start();
+  run(305);
+  ASSERT_EQ(display().sky, night::Sky::Night);
+  fake.desktop.event_at[{EventSource::HidSystem, EventType::AnyInput}] =
+      std::numeric_limits<double>::quiet_NaN();
+  run(0.3);
+  EXPECT_EQ(display().sky, night::Sky::Day);
+  EXPECT_EQ(fake.lines.back(), "borv-awake: Day, Mac idle NaNs, full-screen video false");
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ def wait_until(what, condition, timeout, interval=0.05):
 
 class Desktop:
     def __init__(self, program, helper, size=(1920, 1080), compositor=True, xorg=False,
-                 layout=(), randr=True):
+                 layout=(), randr=True, x_args=()):
         self.program = program
         self.randr = randr  # False: an X server without the RANDR extension
         self.helper = helper
@@ -73,6 +73,7 @@ class Desktop:
         self.compositor = compositor
         self.xorg = xorg
         self.layout = layout  # commands that arrange the monitors, run before anything else
+        self.x_args = list(x_args)  # more options for Xvfb
         self.dir = tempfile.mkdtemp(prefix="borv-e2e-")
         self.processes = []  # (name, Popen), in the order started
         self.env = dict(os.environ)
@@ -177,7 +178,7 @@ class Desktop:
         else:
             w, h = self.size
             argv = ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{w}x{h}x24", "-nolisten",
-                    "tcp", "-noreset"] + ([] if self.randr else ["-extension", "RANDR"])
+                    "tcp", "-noreset", *self.x_args] + ([] if self.randr else ["-extension", "RANDR"])
         server = self.spawn("x", argv, pass_fds=[write])
         os.close(write)
         number = b""

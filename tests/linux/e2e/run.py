@@ -818,7 +818,70 @@ def case_no_randr(d):
     check(log.count("RandR") == 1, f"the log warns about RandR {log.count('RandR')} times")
 
 
+def peak_memory_mib(process):
+    with open(f"/proc/{process.pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0
+
+
+def case_damaged_cache(d):
+    """Every kept picture damaged, one a pipe and one claiming a huge picture: the bears still
+    come out at once, the program stays small, and it ends promptly when asked."""
+    base = d.still()
+    first = d.app("--now", "--screen", "screen")
+    wait_until("a bear", lambda: bear(d, base), 15)
+    time.sleep(3)  # the pictures of a few more poses kept
+    check(d.end(first) == 0, "the first run did not end with status 0")
+    base = d.still()
+    cache = os.path.join(d.env["XDG_CACHE_HOME"], "borv-awake")
+    kept = [os.path.join(root, name) for root, _, names in os.walk(cache) for name in names
+            if not name.startswith(".")]
+    check(len(kept) > 10, f"only {len(kept)} pictures were kept")
+    huge = b"borvcut3" + b"".join(v.to_bytes(4, "little") for v in
+                                  (16384, 16384, 0, 0, 16384, 16384)) + bytes(8)
+    for i, path in enumerate(sorted(kept)):
+        os.remove(path)
+        if i % 3 == 0:
+            os.mkfifo(path)
+        elif i % 3 == 1:
+            with open(path, "wb") as f:
+                f.write(huge)
+        else:
+            with open(path, "wb") as f:
+                f.write(os.urandom(2000))
+    started = time.monotonic()
+    app = d.app("--now", "--screen", "screen")
+    wait_until("a bear over the damaged pictures", lambda: bear(d, base), 8)
+    print(f"a bear after {time.monotonic() - started:.1f} s")
+    time.sleep(3)
+    check(app.poll() is None, "the program ended")
+    peak = peak_memory_mib(app)
+    print(f"peak memory {peak:.0f} MiB")
+    check(peak < 200, f"peak memory {peak:.0f} MiB")
+    asked = time.monotonic()
+    status = d.end(app, timeout=2)
+    took = time.monotonic() - asked
+    check(status == 0, f"ended with status {status} {took:.1f} s after SIGTERM")
+    left = [p for p in kept if os.path.exists(p) and not os.path.isfile(p)]
+    print(f"{len(left)} of {len(kept)} damaged entries left that are not plain files")
+
+
+def case_no_render(d):
+    """An X server without the RENDER extension: the bears are drawn another way."""
+    base = d.still()
+    app = d.app("--now", "--screen", "screen")
+    shot, _, _ = wait_until("a bear", lambda: bear(d, base), 15)
+    d.keep_png(shot, "no-render.png")
+    time.sleep(2)
+    check(app.poll() is None, "the program ended")
+    check(d.end(app) == 0, "the program did not end with status 0")
+
+
 CASES = {
+    "damaged-cache": (case_damaged_cache, {}),
+    "no-render": (case_no_render, {"compositor": False, "x_args": ["-extension", "RENDER"]}),
     "now": (case_now, {}),
     "no-compositor": (case_no_compositor, {"compositor": False}),
     "idle": (case_idle, {}),
