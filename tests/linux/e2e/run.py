@@ -202,17 +202,22 @@ def choose(menu, label):
 
 def panel(d):
     """A StatusNotifier host for the status items to register with, as a panel would be."""
+    mock_tray_host(d)
+
+
+def full_menu(menu, quit_label):
+    return wait_until("the whole menu", lambda: menu_items(menu) if quit_label in
+                      menu_items(menu) else None, 10)
+
+
+def mock_tray_host(d):
+    """A status-notifier host on the session bus, as a panel with a tray runs one."""
     watcher = d.session_mock("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
                              "org.kde.StatusNotifierWatcher")
     watcher.AddMethod("org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem", "s", "", "")
     watcher.AddProperties("org.kde.StatusNotifierWatcher", {
         "IsStatusNotifierHostRegistered": True, "ProtocolVersion": dbus.Int32(0),
         "RegisteredStatusNotifierItems": dbus.Array([], signature="s")})
-
-
-def full_menu(menu, quit_label):
-    return wait_until("the whole menu", lambda: menu_items(menu) if quit_label in
-                      menu_items(menu) else None, 10)
 
 
 def case_tray(d):
@@ -642,12 +647,7 @@ SCREEN = "1. screen (1920 \u00d7 1080)"
 
 def case_editions(d):
     """Both editions at once keep their own choices across a restart, and have their own icons."""
-    watcher = d.session_mock("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                             "org.kde.StatusNotifierWatcher")
-    watcher.AddMethod("org.kde.StatusNotifierWatcher", "RegisterStatusNotifierItem", "s", "", "")
-    watcher.AddProperties("org.kde.StatusNotifierWatcher", {
-        "IsStatusNotifierHostRegistered": True, "ProtocolVersion": dbus.Int32(0),
-        "RegisteredStatusNotifierItems": dbus.Array([], signature="s")})
+    mock_tray_host(d)
 
     def both():
         awake, saver = d.app("--screen", "screen"), d.app(edition="saver")
