@@ -50,7 +50,7 @@ int lost_display(::Display*) {
 
 }  // namespace
 
-OpenedDesktop open_desktop(const char* program) {
+OpenedDesktop open_desktop(const char* program, DesktopUse use) {
   // GTK answers only on the thread that started the process.
   if (syscall(SYS_gettid) != getpid()) stop("runs on the main thread");
   const char* display = std::getenv("DISPLAY");
@@ -70,7 +70,9 @@ OpenedDesktop open_desktop(const char* program) {
   g_free(base);
   auto platform = std::make_unique<linux_desktop::X11Platform>(gdk_display_get_default(), edition,
                                                                started_as(program));
+  if (use == DesktopUse::Report) platform->for_report();
   platform->await_answers(1.0);
+  if (use == DesktopUse::Report) platform->await_player(linux_desktop::IdleResets::kEveryUs / 1e6);
   return {std::move(platform), {}};
 }
 

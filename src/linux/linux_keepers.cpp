@@ -237,11 +237,9 @@ void SessionManagerWatch::publish() {
 // --- Players that only speak X11 -----------------------------------------------------------------
 
 bool IdleResets::note(std::int64_t now_us, std::uint64_t server_idle_ms,
-                      std::optional<std::int64_t> user_input_us) {
-  const std::int64_t idle_us = static_cast<std::int64_t>(server_idle_ms) * 1000;
-  if (!user_input_us) return idle_us <= kFreshUs;
-  const std::int64_t server_input_us = now_us - idle_us;
-  if (server_input_us - *user_input_us > kSlackUs) {
+                      std::int64_t user_input_us) {
+  const std::int64_t server_input_us = now_us - static_cast<std::int64_t>(server_idle_ms) * 1000;
+  if (server_input_us - user_input_us > kSlackUs) {
     reset_us_ = std::max(reset_us_.value_or(server_input_us), server_input_us);
   }
   return reset_us_ && now_us - *reset_us_ <= kHoldUs;

@@ -93,20 +93,18 @@ class SessionManagerWatch {
 // buttons, the wheel, the pointer moving) does not account for.
 class IdleResets {
  public:
-  // One reading: the server's idle time and when the user last gave input (monotonic µs), if the
-  // program has seen any. Returns whether a program has reset the clock lately: within the last
-  // minute; or, before any of the user's input is seen to tell theirs from a player's, when the
-  // server's last input is no older than a player's resets are apart.
-  bool note(std::int64_t now_us, std::uint64_t server_idle_ms,
-            std::optional<std::int64_t> user_input_us);
+  // One reading: the server's idle time and when the user last gave input (monotonic µs; the
+  // program's start when it has seen none). Returns whether a program has reset the clock within
+  // the last minute.
+  bool note(std::int64_t now_us, std::uint64_t server_idle_ms, std::int64_t user_input_us);
 
   // How far the server's last input may run ahead of the user's before it is a program's reset:
   // the pointer is read only a few times a second.
   static constexpr std::int64_t kSlackUs = 1'500'000;
   // How long a reset counts: players reset every ten to thirty seconds.
   static constexpr std::int64_t kHoldUs = 60'000'000;
-  // A player resets at least this often (mpv every ten seconds).
-  static constexpr std::int64_t kFreshUs = 12'000'000;
+  // A player resets at least this often (mpv every ten seconds), give or take the slack.
+  static constexpr std::int64_t kEveryUs = 12'000'000;
 
  private:
   std::optional<std::int64_t> reset_us_;

@@ -383,8 +383,35 @@ bool X11Platform::idle_reset_by_program(std::int64_t now_us) {
   }
   const auto idle = idle_ms();
   if (!idle) return false;
+  // Before any input arrives the last one counts as the program's start.
   const std::int64_t user = std::max(input_.last(shell::EventType::AnyInput), moved_us_);
-  return resets_.note(now_us, *idle, user > start_us_ ? std::optional(user) : std::nullopt);
+  const bool reset = resets_.note(now_us, *idle, user);
+  // Right after the application starts, a player's last reset came before it and cannot be told
+  // from the user's input: for as long as a player's resets are apart, a clock that fresh counts.
+  // A report waits for the next reset instead (`await_player`).
+  const bool fresh = !report_ && user <= start_us_ &&
+                     now_us - start_us_ <= IdleResets::kEveryUs &&
+                     static_cast<std::int64_t>(*idle) * 1000 <= IdleResets::kEveryUs;
+  return reset || fresh;
+}
+
+void X11Platform::await_player(double seconds) {
+  const std::int64_t end = g_get_monotonic_time() + static_cast<std::int64_t>(seconds * 1e6);
+  const Keeper someone{.name = "someone"};
+  for (;;) {
+    const std::vector<shell::AssertionEntry> filling =
+        assertions_for({&someone, 1}, window_list(), screens(), own_pid());
+    const std::vector<shell::AssertionEntry> held = power_assertions();
+    const bool explained = std::ranges::all_of(filling, [&](const shell::AssertionEntry& f) {
+      return std::ranges::any_of(held, [&](const shell::AssertionEntry& h) {
+        return h.pid == f.pid && h.type == f.type;
+      });
+    });
+    if (explained || g_get_monotonic_time() >= end) return;
+    g_usleep(200'000);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
 }
 
 void X11Platform::await_answers(double seconds) {

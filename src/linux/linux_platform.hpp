@@ -46,6 +46,12 @@ class X11Platform final : public shell::Platform {
   // Asks the session's services everything the shell will ask about, and waits up to `seconds`
   // for their first answers: a one-time report has no later reading to wait for.
   void await_answers(double seconds);
+  // A player that only speaks X11 tells of itself only by resetting the idle clock every few
+  // seconds: while a window in front fills a screen and no source says who keeps it on, waits up
+  // to `seconds` for such a reset.
+  void await_player(double seconds);
+  // The platform serves a one-time report: it never takes a fresh idle clock for a player's.
+  void for_report() { report_ = true; }
 
   std::vector<shell::ScreenInfo> screens() override;
   shell::Point pointer() override;
@@ -200,6 +206,7 @@ class X11Platform final : public shell::Platform {
   std::int64_t pointer_asked_us_ = 0;
   int pointer_x_ = 0, pointer_y_ = 0;
   bool quitting_ = false;
+  bool report_ = false;
 };
 
 }  // namespace linux_desktop

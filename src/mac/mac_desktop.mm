@@ -118,7 +118,7 @@ void MacPlatform::log(std::string_view line) {
 
 namespace shell {
 
-OpenedDesktop open_desktop(const char* /*program*/) {
+OpenedDesktop open_desktop(const char* /*program*/, DesktopUse /*use*/) {
   // AppKit may only be used from the main thread; anything else is a programming error.
   if (![NSThread isMainThread]) mac::stop("runs on the main thread");
   if (!mac::in_graphical_session()) {

@@ -16,8 +16,9 @@ namespace tools {
 namespace {
 
 // The desktop this executable was built for, or nothing after saying why it cannot be had.
-std::unique_ptr<shell::Platform> open_desktop(const char* program, const char* what) {
-  shell::OpenedDesktop desktop = shell::open_desktop(program);
+std::unique_ptr<shell::Platform> open_desktop(const char* program, shell::DesktopUse use,
+                                              const char* what) {
+  shell::OpenedDesktop desktop = shell::open_desktop(program, use);
   if (!desktop.platform) {
     // A build without a desktop backend has no reason to give.
     complain(desktop.error.empty() ? fmt::format("{} is not built yet", what) : desktop.error);
@@ -26,14 +27,14 @@ std::unique_ptr<shell::Platform> open_desktop(const char* program, const char* w
 }
 
 int status(const Options& options, const char* program) {
-  const std::unique_ptr<shell::Platform> desktop = open_desktop(program, "the status report");
+  const std::unique_ptr<shell::Platform> desktop = open_desktop(program, shell::DesktopUse::Report, "the status report");
   if (!desktop) return 1;
   return report(shell::status_report(*desktop, options));
 }
 
 int application(const Options& options, const char* program) {
   const std::unique_ptr<shell::Platform> desktop =
-      open_desktop(program, "the menu-bar application");
+      open_desktop(program, shell::DesktopUse::Application, "the menu-bar application");
   if (!desktop) return 1;
   // A login item and a start by hand must not give two sets of bears and two icons.
   if (!desktop->claim_instance()) {

@@ -5,7 +5,7 @@
 
 namespace shell {
 
-OpenedDesktop open_desktop(const char*) { return {}; }
+OpenedDesktop open_desktop(const char*, DesktopUse) { return {}; }
 
 DesktopWords desktop_words() { return kPlainWords; }
 

@@ -15,9 +15,13 @@ struct OpenedDesktop {
   std::string error;                   // then: why, as one line for the user
 };
 
+// What the desktop is opened for: a one-time report, which has no later reading to wait for, or
+// the application.
+enum class DesktopUse : std::uint8_t { Report, Application };
+
 // Connects to the desktop; `program` is the name the executable was started under (argv[0]),
 // which tells the edition on desktops without application bundles.
-OpenedDesktop open_desktop(const char* program);
+OpenedDesktop open_desktop(const char* program, DesktopUse use);
 
 // How this desktop's computer is named, known without opening it (for the help).
 DesktopWords desktop_words();

@@ -65,9 +65,6 @@ TEST(Keepers, AnUnnamedKeeperNeedsAWindowThatFillsTheScreenInFront) {
 TEST(Keepers, AnIdleClockResetWithoutTheUsersInputIsAProgramsForAMinute) {
   IdleResets resets;
   constexpr std::int64_t s = 1'000'000;
-  // Before any of the user's input is seen, only a clock as fresh as a player keeps it counts.
-  EXPECT_TRUE(resets.note(20 * s, 9'000, std::nullopt));
-  EXPECT_FALSE(resets.note(40 * s, 29'000, std::nullopt));
   // The server's last input matches the user's: no reset.
   EXPECT_FALSE(resets.note(100 * s, 30'000, 70 * s));
   // The pointer is read only a few times a second: input a moment after the user's is theirs.

@@ -437,29 +437,36 @@ def mpv(d, name, *vo):
 
 
 def case_player(d):
-    """A real player that only speaks X11 (mpv resets the server's idle clock while it plays):
-    the Saver edition's bears stay home over its full-screen video and --status sees it, with
-    mpv's X11 output and with whatever output it picks; once it ends, they come out."""
+    """A real player that only speaks X11 (mpv resets the server's idle clock while it plays,
+    every ten seconds with its X11 output, every thirty with the output it picks itself): the
+    Saver edition's bears stay home over its full-screen video and --status sees it; a player
+    that starts while they are out sends them home; once it ends, they come out."""
     d.write_settings("[borv-awake]\nidleBears=true\n")
-    for vo in (["--vo=x11"], []):
-        player = mpv(d, "mpv" + "".join(vo), *vo)
-        wait_until("the player full screen",
-                   lambda: "1920x1080+0+0" in d.x("xdotool", "search", "--onlyvisible",
-                                                  "--class", "mpv", "getwindowgeometry",
-                                                  "--shell", "%@", check=False).replace(
-                       "\n", " ").replace("WIDTH=1920 HEIGHT=1080", "1920x1080+0+0"), 20)
-        report = d.status(edition="saver")
-        check("Full-screen video on screen: yes\n" in report,
-              f"mpv {vo}: no video in the report:\n{report}")
-        if vo:
-            app = d.app("--idle", "5", edition="saver")
-            end = time.monotonic() + 12
-            while time.monotonic() < end:
-                check(not overlays_shown(d), "a bear came out over the player's video")
-                time.sleep(0.3)
-        d.end(player)
+
+    def full_screen():
+        out = d.x("xdotool", "search", "--onlyvisible", "--class", "mpv", "getwindowgeometry",
+                  "--shell", "%@", check=False)
+        return "WIDTH=1920" in out and "HEIGHT=1080" in out
+
+    player = mpv(d, "mpv-x11", "--vo=x11")
+    wait_until("the player full screen", full_screen, 20)
+    report = d.status(edition="saver")
+    check("Full-screen video on screen: yes\n" in report, f"no video in the report:\n{report}")
+    app = d.app("--idle", "5", edition="saver")
+    end = time.monotonic() + 12
+    while time.monotonic() < end:
+        check(not overlays_shown(d), "a bear came out over the player's video")
+        time.sleep(0.3)
+    d.end(player)
     check("Full-screen video on screen: no\n" in d.status(edition="saver"),
           "the report still sees a video after the player ended")
+    wait_until("a bear once the player ended", lambda: overlays_shown(d), 15)
+
+    time.sleep(2)
+    player = mpv(d, "mpv")
+    wait_until("the player full screen", full_screen, 20)
+    wait_until("the bears home for the player", lambda: not overlays_shown(d), 5)
+    d.end(player)
     wait_until("a bear once the player ended", lambda: overlays_shown(d), 15)
     check(d.end(app) == 0, "the program did not end with status 0")
 
