@@ -399,14 +399,9 @@ void paint_on_server(XDisplay* display, unsigned long target, double scale, cons
                                                           .yy = scale,
                                                           .x0 = -static_cast<double>(r.x),
                                                           .y0 = -static_cast<double>(r.y)});
-    const double det = m.xx * m.yy - m.xy * m.yx;
-    if (!std::isfinite(det) || det == 0) continue;  // squashed flat: nothing shows
-    const Matrix back{.xx = m.yy / det,
-                      .yx = -m.yx / det,
-                      .xy = -m.xy / det,
-                      .yy = m.xx / det,
-                      .x0 = (m.xy * m.y0 - m.yy * m.x0) / det,
-                      .y0 = (m.yx * m.x0 - m.xx * m.y0) / det};
+    const std::optional<Matrix> undo = inverse(m);
+    if (!undo) continue;  // squashed flat: nothing shows
+    const Matrix& back = *undo;
     const std::array<double, 6> numbers{back.xx, back.yx, back.xy, back.yy, back.x0, back.y0};
     const bool fits = std::all_of(numbers.begin(), numbers.end(),
                                   [](double v) { return std::abs(v) < kMostFixed; });

@@ -17,6 +17,17 @@ Matrix compose(const Matrix& first, const Matrix& then) {
           .y0 = then.yx * first.x0 + then.yy * first.y0 + then.y0};
 }
 
+std::optional<Matrix> inverse(const Matrix& m) {
+  const double det = m.xx * m.yy - m.xy * m.yx;
+  if (!std::isfinite(det) || det == 0) return std::nullopt;
+  return Matrix{.xx = m.yy / det,
+                .yx = -m.yx / det,
+                .xy = -m.xy / det,
+                .yy = m.xx / det,
+                .x0 = (m.xy * m.y0 - m.yy * m.x0) / det,
+                .y0 = (m.yx * m.x0 - m.xx * m.y0) / det};
+}
+
 shell::Point apply(const Matrix& m, shell::Point p) {
   return {m.xx * p.x + m.xy * p.y + m.x0, m.yx * p.x + m.yy * p.y + m.y0};
 }
@@ -177,14 +188,9 @@ bool in_mask(const std::vector<Box>& mask, int u, int v) {
 // is in the mask, in runs along each row. Only props turn, and they are small.
 void place_turned(std::vector<Box>& boxes, const std::vector<Box>& mask, const Matrix& m,
                   const Box& cover_pixels, const Box& window) {
-  const double det = m.xx * m.yy - m.xy * m.yx;
-  if (!std::isfinite(det) || det == 0) return;
-  const Matrix back{.xx = m.yy / det,
-                    .yx = -m.yx / det,
-                    .xy = -m.xy / det,
-                    .yy = m.xx / det,
-                    .x0 = (m.xy * m.y0 - m.yy * m.x0) / det,
-                    .y0 = (m.yx * m.x0 - m.xx * m.y0) / det};
+  const std::optional<Matrix> undo = inverse(m);
+  if (!undo) return;
+  const Matrix& back = *undo;
   const Box c = clip(cover_pixels, window);
   for (int y = c.y0; y < c.y1; ++y) {
     int run = -1;  // where the current run of kept pixels began

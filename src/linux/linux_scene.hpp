@@ -22,6 +22,8 @@ struct Matrix {
 
 // `first`, then `then`.
 Matrix compose(const Matrix& first, const Matrix& then);
+// The map that undoes `m`; none when `m` squashes the plane flat (or is not finite).
+std::optional<Matrix> inverse(const Matrix& m);
 shell::Point apply(const Matrix& m, shell::Point p);
 
 // A box of whole window points: x0 ≤ x < x1, y0 ≤ y < y1; empty when either side is not positive.
