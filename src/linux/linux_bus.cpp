@@ -25,14 +25,14 @@ constexpr const char* kLoginManager = "org.freedesktop.login1.Manager";
 // Whether a finished call was cancelled: then the object that made it is gone.
 bool cancelled(GError* error) { return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED); }
 
+}  // namespace
+
 std::string error_name(GError* error) {
   gchar* remote = g_dbus_error_get_remote_error(error);
   std::string name = remote ? remote : "";
   g_free(remote);
   return name;
 }
-
-}  // namespace
 
 Buses::~Buses() {
   for (Held* held : {&system_, &session_}) {

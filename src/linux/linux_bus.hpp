@@ -14,6 +14,7 @@
 struct _GAsyncResult;
 struct _GCancellable;
 struct _GDBusConnection;
+struct _GError;
 struct _GObject;
 struct _GVariant;
 
@@ -59,6 +60,10 @@ class BackOff {
 // How a failed call is read: the service (or that method of it) is not there, so asking again is
 // useless until the name changes hands; or it may answer later.
 enum class Failure : std::uint8_t { Missing, Passing };
+
+// The D-Bus name of a failed call's error (such as "org.freedesktop.DBus.Error.NoReply"); empty
+// when the call got no answer at all (a timeout, a closed bus).
+std::string error_name(::_GError* error);
 
 // A call's error, by its D-Bus error name (such as
 // "org.freedesktop.DBus.Error.ServiceUnknown"); an unknown method or object counts as missing.

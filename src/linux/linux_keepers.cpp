@@ -162,9 +162,7 @@ void SessionManagerWatch::on_reply(GObject* source, GAsyncResult* result, gpoint
     if (reply) {
       watch.take_list(reply);
     } else {
-      gchar* remote = g_dbus_error_get_remote_error(error);
-      const bool missing = failure_of(remote ? remote : "") == Failure::Missing;
-      g_free(remote);
+      const bool missing = failure_of(error_name(error)) == Failure::Missing;
       watch.cancel();
       watch.keepers_.clear();
       // No manager: nothing until one appears. A slow one is asked again later.

@@ -120,9 +120,7 @@ void LockWatch::on_session(GObject* source, GAsyncResult* result, gpointer self)
   }
   // logind's own refusal (no session for this process) moves on to the next way; no answer at
   // all, or no logind yet, is asked again later.
-  gchar* remote = g_dbus_error_get_remote_error(error);
-  const std::string name = remote ? remote : "";
-  g_free(remote);
+  const std::string name = error_name(error);
   g_error_free(error);
   const bool refused = !name.empty() && name != "org.freedesktop.DBus.Error.ServiceUnknown" &&
                        name != "org.freedesktop.DBus.Error.NameHasNoOwner";
