@@ -36,6 +36,7 @@ class FakePlatform : public Platform {
     std::vector<AssertionEntry> assertions;
     Edition edition = Edition::Awake;
     DesktopWords words = kMacWords;
+    std::vector<std::string> lines;  // what the desktop withholds, for the status report
     bool updater = false;
     // Starting at login: whether the desktop offers it, whether it is on, and whether a change
     // is refused (the user's own arrangement stands in the way).
@@ -194,6 +195,7 @@ class FakePlatform : public Platform {
   Edition edition() override { return desktop.edition; }
   bool claim_instance() override { return !desktop.other_copy; }
   DesktopWords words() override { return desktop.words; }
+  std::vector<std::string> desktop_lines() override { return desktop.lines; }
   bool has_updater() override { return desktop.updater; }
   bool login_start_available() override { return desktop.login_start_available; }
   bool login_start() override;

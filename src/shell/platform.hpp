@@ -253,6 +253,10 @@ class Platform {
   virtual bool claim_instance() = 0;
   // How the log names this computer.
   virtual DesktopWords words() = 0;
+  // What this desktop lets the program see and what it cannot, one line each (no newline), for
+  // the status report: which backend runs, which idle clock and window list it reads, and what
+  // the desktop withholds. Empty where nothing needs saying.
+  virtual std::vector<std::string> desktop_lines() { return {}; }
   // Whether an update controller exists, so the menu offers to check for updates.
   virtual bool has_updater() = 0;
   // Whether this desktop can start this edition at login, so the menu offers it.

@@ -100,6 +100,9 @@ std::string status_report(Platform& platform, const opts::Options& options) {
                  under == all.end() ? std::string("no screen") : under->name);
   fmt::format_to(std::back_inserter(out), "Screen locked: {}\n",
                  platform.screen_locked() ? "yes" : "no");
+  for (const std::string& line : platform.desktop_lines()) {
+    fmt::format_to(std::back_inserter(out), "{}\n", line);
+  }
   return out;
 }
 

@@ -41,6 +41,7 @@ struct Status : ::testing::Test {
 TEST_F(Status, NoScreenMatches) {
   platform.desktop.screens = {kBuiltIn, kTv};
   platform.desktop.pointer = {700, 500};
+  platform.desktop.lines = {"Desktop: Wayland", "Pointer parking: not allowed here"};
   options.screen = "xyz";
   EXPECT_EQ(report(),
             "Screens:\n"
@@ -48,7 +49,9 @@ TEST_F(Status, NoScreenMatches) {
             "  LG TV SSCR2               1920 x 1080  points at (1512, 0), 1.5x, awake\n"
             "  No screen name contains \"xyz\". Pass part of one with --screen.\n"
             "Pointer: (700, 500) on Built-in Retina Display\n"
-            "Screen locked: no\n");
+            "Screen locked: no\n"
+            "Desktop: Wayland\n"
+            "Pointer parking: not allowed here\n");
 }
 
 TEST_F(Status, TheFirstMatchingScreenIsWatchedWithItsEdgesAndVideo) {
