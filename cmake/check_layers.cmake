@@ -15,6 +15,7 @@ set(allowed_shell    "shell;night;options;pictures;art;pen;props;stage")
 set(allowed_main     "main;shell;night;options;pictures;art;pen;props;stage")
 set(allowed_keep     "keep")
 set(allowed_linux    "linux;keep;shell;night;options;pictures;art;pen;props;stage")
+set(allowed_wayland  "wayland;linux;keep;shell;night;options;pictures;art;pen;props;stage")
 set(allowed_mac      "mac;keep;shell;night;options;pictures;art;pen;props;stage")
 set(core_folders stage pen art props pictures night options shell)
 

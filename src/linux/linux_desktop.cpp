@@ -1,5 +1,7 @@
 // The entry into the X11 desktop: GTK on the X display named by DISPLAY.
 
+#include "linux/linux_desktop.hpp"
+
 #include <gtk/gtk.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -16,7 +18,7 @@
 // Xlib's macros would rename the shell's own names: it comes after them.
 #include <X11/Xlib.h>
 
-namespace shell {
+namespace linux_desktop {
 
 namespace {
 
@@ -26,8 +28,8 @@ namespace {
   std::abort();
 }
 
-// The absolute path the program was started by, keeping the name it was started under (the
-// Saver edition is a link to the same file): found on PATH when given as a bare name.
+}  // namespace
+
 std::string started_as(const char* program) {
   if (!program || !*program) return "/proc/self/exe";
   if (std::strchr(program, '/')) {
@@ -38,6 +40,8 @@ std::string started_as(const char* program) {
   g_free(found);
   return path;
 }
+
+namespace {
 
 // The X server went away (it ended, or its connection broke). Nothing more can be shown or
 // read, and every Xlib call from here on would fail: one line, and out at once, since exit
@@ -50,9 +54,21 @@ int lost_display(::Display*) {
 
 }  // namespace
 
-OpenedDesktop open_desktop(const char* program, DesktopUse use) {
+void check_main_thread() {
   // GTK answers only on the thread that started the process.
   if (syscall(SYS_gettid) != getpid()) stop("runs on the main thread");
+}
+
+shell::Edition edition_of(const char* program) {
+  gchar* base = g_path_get_basename(program ? program : "");
+  const shell::Edition edition =
+      std::string(base) == "borv-saver" ? shell::Edition::Saver : shell::Edition::Awake;
+  g_free(base);
+  return edition;
+}
+
+shell::OpenedDesktop open_x11(const char* program, shell::DesktopUse use) {
+  check_main_thread();
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) return {nullptr, "no X display to open: DISPLAY is not set"};
   gdk_set_allowed_backends("x11");
@@ -65,16 +81,17 @@ OpenedDesktop open_desktop(const char* program, DesktopUse use) {
   // GDK set its own handler when it opened the display; this one replaces it for every
   // connection the program makes.
   XSetIOErrorHandler(lost_display);
-  gchar* base = g_path_get_basename(program ? program : "");
-  const Edition edition = std::string(base) == "borv-saver" ? Edition::Saver : Edition::Awake;
-  g_free(base);
-  auto platform = std::make_unique<linux_desktop::X11Platform>(gdk_display_get_default(), edition,
-                                                               started_as(program));
-  if (use == DesktopUse::Report) platform->for_report();
+  auto platform = std::make_unique<linux_desktop::X11Platform>(
+      gdk_display_get_default(), edition_of(program), started_as(program));
+  if (use == shell::DesktopUse::Report) platform->for_report();
   platform->await_answers(1.0);
-  if (use == DesktopUse::Report) platform->await_player(linux_desktop::IdleResets::kEveryUs / 1e6);
+  if (use == shell::DesktopUse::Report) platform->await_player(linux_desktop::IdleResets::kEveryUs / 1e6);
   return {std::move(platform), {}};
 }
+
+}  // namespace linux_desktop
+
+namespace shell {
 
 DesktopWords desktop_words() { return kPlainWords; }
 

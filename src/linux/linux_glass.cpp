@@ -23,7 +23,7 @@ shell::WindowId X11Platform::create_overlay(const shell::Rect& frame) {
 void X11Platform::destroy_window(shell::WindowId window) {
   const auto it = windows_.find(window);
   if (it == windows_.end()) return;
-  for (const shell::LayerId id : it->second.layers) layers_.erase(id);
+  layers_.drop_window(window);
   dirty_.erase(window);
   windows_.erase(it);
 }
@@ -78,7 +78,7 @@ void X11Platform::commit_changes() {
   if (!dirty_.empty()) cover_window_ = cover();
   for (const shell::WindowId id : dirty_) {
     const Glass& glass = windows_.at(id);
-    glass.overlay->set_scene(scene_of(glass));
+    glass.overlay->set_scene(scene_of(id, glass));
   }
   dirty_.clear();
 }
@@ -89,67 +89,31 @@ void X11Platform::changed(shell::WindowId window) {
   if (!changing_) commit_changes();
 }
 
-Scene X11Platform::scene_of(const Glass& glass) const {
-  Scene scene;
-  scene.size = {glass.frame.width, glass.frame.height};
-  scene.alpha = glass.alpha;
-  scene.fill = glass.fill;
-  for (const shell::LayerId id : glass.layers) {
-    const Layer& layer = layers_.at(id);
-    switch (layer.kind) {
-      case shell::LayerKind::Shade:
-        scene.shade = layer.sheet;
-        break;
-      case shell::LayerKind::Veil:
-        scene.veil = layer.sheet;
-        break;
-      case shell::LayerKind::Stage:
-        break;  // it only holds the sprites
-      case shell::LayerKind::Sprite: {
-        Sprite sprite = layer.sprite;
-        sprite.image_width = images_.width(sprite.image);
-        sprite.image_height = images_.height(sprite.image);
-        scene.sprites.push_back(sprite);
-        break;
-      }
-    }
-  }
-  return scene;
-}
-
-X11Platform::Layer* X11Platform::layer(shell::LayerId id) {
-  const auto it = layers_.find(id);
-  return it == layers_.end() ? nullptr : &it->second;
+Scene X11Platform::scene_of(shell::WindowId id, const Glass& glass) const {
+  Scene base;
+  base.size = {glass.frame.width, glass.frame.height};
+  base.alpha = glass.alpha;
+  base.fill = glass.fill;
+  return layers_.scene(id, base, images_);
 }
 
 shell::LayerId X11Platform::create_layer(shell::WindowId window, shell::LayerKind kind) {
-  const auto it = windows_.find(window);
-  if (it == windows_.end()) return 0;
-  const shell::LayerId id = next_layer_++;
-  Layer& made = layers_[id];
-  made.window = window;
-  made.kind = kind;
-  made.sprite.layer = id;
-  it->second.layers.push_back(id);
+  if (!windows_.contains(window)) return 0;
+  const shell::LayerId id = layers_.add(window, kind);
   changed(window);
   return id;
 }
 
 void X11Platform::remove_layer(shell::LayerId id) {
-  const Layer* l = layer(id);
-  if (!l) return;
-  const shell::WindowId window = l->window;
-  std::erase(windows_.at(window).layers, id);
-  layers_.erase(id);
-  changed(window);
+  if (const shell::WindowId window = layers_.remove(id)) changed(window);
 }
 
 void X11Platform::set_layer_frame(shell::LayerId id, const shell::Rect& frame) {
-  if (Layer* l = layer(id)) l->sheet.frame = frame, changed(l->window);
+  if (LayerTree::Layer* l = layers_.find(id)) l->sheet.frame = frame, changed(l->window);
 }
 
 void X11Platform::set_layer_opacity(shell::LayerId id, float opacity) {
-  if (Layer* l = layer(id)) {
+  if (LayerTree::Layer* l = layers_.find(id)) {
     l->sheet.opacity = opacity;
     l->sprite.opacity = opacity;
     changed(l->window);
@@ -157,27 +121,27 @@ void X11Platform::set_layer_opacity(shell::LayerId id, float opacity) {
 }
 
 void X11Platform::set_layer_contents(shell::LayerId id, shell::ImageId image) {
-  if (Layer* l = layer(id)) l->sprite.image = image, changed(l->window);
+  if (LayerTree::Layer* l = layers_.find(id)) l->sprite.image = image, changed(l->window);
 }
 
 void X11Platform::set_layer_bounds(shell::LayerId id, shell::Size size) {
-  if (Layer* l = layer(id)) l->sprite.bounds = size, changed(l->window);
+  if (LayerTree::Layer* l = layers_.find(id)) l->sprite.bounds = size, changed(l->window);
 }
 
 void X11Platform::set_layer_anchor(shell::LayerId id, shell::Point anchor) {
-  if (Layer* l = layer(id)) l->sprite.anchor = anchor, changed(l->window);
+  if (LayerTree::Layer* l = layers_.find(id)) l->sprite.anchor = anchor, changed(l->window);
 }
 
 void X11Platform::set_layer_transform(shell::LayerId id, const shell::Affine& transform) {
-  if (Layer* l = layer(id)) l->sprite.transform = transform, changed(l->window);
+  if (LayerTree::Layer* l = layers_.find(id)) l->sprite.transform = transform, changed(l->window);
 }
 
 void X11Platform::set_layer_position(shell::LayerId id, shell::Point position) {
-  if (Layer* l = layer(id)) l->sprite.position = position, changed(l->window);
+  if (LayerTree::Layer* l = layers_.find(id)) l->sprite.position = position, changed(l->window);
 }
 
 void X11Platform::set_layer_hidden(shell::LayerId id, bool hidden) {
-  if (Layer* l = layer(id)) l->sprite.hidden = hidden, changed(l->window);
+  if (LayerTree::Layer* l = layers_.find(id)) l->sprite.hidden = hidden, changed(l->window);
 }
 
 shell::ImageId X11Platform::create_image(std::uint32_t width, std::uint32_t height,

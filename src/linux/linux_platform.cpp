@@ -48,28 +48,6 @@ constexpr const char* kSessionManagers[] = {"org.gnome.SessionManager", "org.mat
 // are four times as big, and the most common of them still fit.
 constexpr std::uintmax_t kKeptBudget = std::uintmax_t{128} << 20;
 
-std::string icon_folder() {
-  // Next to the program in the build tree, or in the installed pixmaps folder.
-  gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
-  if (!exe) return {};
-  gchar* dir = g_path_get_dirname(exe);
-  std::string found;
-  for (const char* place : {".", "../share/pixmaps"}) {
-    gchar* folder = g_build_filename(dir, place, nullptr);
-    gchar* icon = g_build_filename(folder, "borv-awake.png", nullptr);
-    if (found.empty() && g_file_test(icon, G_FILE_TEST_IS_REGULAR)) {
-      gchar* canonical = g_canonicalize_filename(folder, nullptr);
-      found = canonical;
-      g_free(canonical);
-    }
-    g_free(icon);
-    g_free(folder);
-  }
-  g_free(dir);
-  g_free(exe);
-  return found;
-}
-
 }  // namespace
 
 X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition, std::string program)
@@ -78,6 +56,7 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition, std::strin
       root_(DefaultRootWindow(x_)),
       edition_(edition),
       start_us_(g_get_monotonic_time()),
+      timers_(start_us_),
       input_(DisplayString(x_), start_us_),
       settings_(settings_folder(edition),
                 edition == shell::Edition::Saver ? settings_folder(shell::Edition::Awake) : ""),
@@ -117,8 +96,6 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition, std::strin
 }
 
 X11Platform::~X11Platform() {
-  // A timer left over after the loop ended would call into a shell that is gone.
-  for (void* source : std::set<void*>(timers_)) g_source_destroy(static_cast<GSource*>(source));
   g_signal_handler_disconnect(gdk_display_get_default_screen(gdk_), monitors_handler_);
   gdk_window_remove_filter(gdk_get_default_root_window(), on_root_event, this);
   gdk_window_remove_filter(nullptr, on_any_event, this);
@@ -503,60 +480,11 @@ void X11Platform::set_submenu(shell::MenuItemId item, const std::vector<shell::M
 
 // --- The application -----------------------------------------------------------------------------
 
-namespace {
-
-// A one-shot timer on the main loop, due at a time given in microseconds.
-struct TimerSource {
-  GSource source;
-  std::function<void(double)>* fire;
-  std::int64_t start_us;
-  std::set<void*>* pending;
-};
-
-gboolean dispatch_timer(GSource* source, GSourceFunc, gpointer) {
-  auto* timer = reinterpret_cast<TimerSource*>(source);
-  (*timer->fire)(static_cast<double>(g_get_monotonic_time() - timer->start_us) / 1e6);
-  return G_SOURCE_REMOVE;
-}
-
-void finalize_timer(GSource* source) {
-  auto* timer = reinterpret_cast<TimerSource*>(source);
-  timer->pending->erase(source);
-  delete timer->fire;
-}
-
-GSourceFuncs kTimerFuncs{nullptr, nullptr, dispatch_timer, finalize_timer, nullptr, nullptr};
-
-gboolean quit_loop(gpointer) {
-  if (gtk_main_level() > 0) gtk_main_quit();
-  return G_SOURCE_CONTINUE;
-}
-
-}  // namespace
-
 void X11Platform::start_timer(double delay, std::function<void(double now)> fire) {
-  GSource* source = g_source_new(&kTimerFuncs, sizeof(TimerSource));
-  auto* timer = reinterpret_cast<TimerSource*>(source);
-  timer->fire = new std::function<void(double)>(std::move(fire));
-  timer->start_us = start_us_;
-  timer->pending = &timers_;
-  timers_.insert(source);
-  const double us = std::isfinite(delay) ? std::clamp(delay, 0.0, 86400.0) * 1e6 : 0.0;
-  g_source_set_ready_time(source, g_get_monotonic_time() + static_cast<std::int64_t>(us));
-  g_source_attach(source, nullptr);
-  g_source_unref(source);
+  timers_.start(delay, std::move(fire));
 }
 
-void X11Platform::run_loop() {
-  // Asked to stop, the program ends its loop and tidies up like after "Quit".
-  const guint term = g_unix_signal_add(SIGTERM, quit_loop, nullptr);
-  const guint interrupt = g_unix_signal_add(SIGINT, quit_loop, nullptr);
-  const guint hangup = g_unix_signal_add(SIGHUP, quit_loop, nullptr);
-  gtk_main();
-  g_source_remove(term);
-  g_source_remove(interrupt);
-  g_source_remove(hangup);
-}
+void X11Platform::run_loop() { run_gtk_loop(); }
 
 bool X11Platform::claim_instance() {
   std::string problem;

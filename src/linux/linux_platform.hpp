@@ -18,12 +18,14 @@
 #include "keep/kept_files.hpp"
 #include "linux/autostart.hpp"
 #include "linux/instance.hpp"
+#include "linux/layer_tree.hpp"
 #include "linux/linux_bus.hpp"
 #include "linux/linux_geometry.hpp"
 #include "linux/linux_inhibit.hpp"
 #include "linux/linux_input.hpp"
 #include "linux/linux_keepers.hpp"
 #include "linux/linux_lock.hpp"
+#include "linux/linux_loop.hpp"
 #include "linux/linux_locker.hpp"
 #include "linux/linux_menu.hpp"
 #include "linux/linux_overlay.hpp"
@@ -126,22 +128,14 @@ class X11Platform final : public shell::Platform {
     shell::Rect frame;
     float alpha = 1;
     shell::WindowFill fill = shell::WindowFill::Clear;
-    std::vector<shell::LayerId> layers;  // in the order they were made
-  };
-  struct Layer {
-    shell::WindowId window = 0;
-    shell::LayerKind kind = shell::LayerKind::Sprite;
-    Sprite sprite;  // a sprite layer's state
-    Sheet sheet;    // a full-window layer's frame and opacity
   };
 
   // The monitors, the origin they give and the screens, read again when the desktop says they
   // changed or after a few seconds.
   const Origin& origin();
   std::vector<Monitor> monitors();
-  Layer* layer(shell::LayerId id);
   void changed(shell::WindowId window);
-  Scene scene_of(const Glass& glass) const;
+  Scene scene_of(shell::WindowId id, const Glass& glass) const;
   Tray& tray();
   // The overlays' X windows.
   std::set<XWindow> own_windows() const;
@@ -163,6 +157,7 @@ class X11Platform final : public shell::Platform {
   XWindow root_;
   shell::Edition edition_;
   std::int64_t start_us_;
+  Timers timers_;  // the timers still pending, dropped with the platform
   InputWatch input_;
   Settings settings_;
   Autostart autostart_;
@@ -182,11 +177,10 @@ class X11Platform final : public shell::Platform {
   Images images_;
   std::map<shell::WindowId, Glass> windows_;
   WindowList window_list_;
-  std::unordered_map<shell::LayerId, Layer> layers_;
+  LayerTree layers_;
   std::set<shell::WindowId> dirty_;
   bool changing_ = false;
   shell::WindowId next_window_ = 1;
-  shell::LayerId next_layer_ = 1;
   std::unique_ptr<Tray> tray_;
   std::vector<Monitor> monitors_;
   std::vector<shell::ScreenInfo> screens_;
@@ -195,7 +189,6 @@ class X11Platform final : public shell::Platform {
   std::array<XAtom, 3> screen_atoms_{};  // the root properties that change the screens
   gulong monitors_handler_ = 0;
   std::set<std::string> noted_;
-  std::set<void*> timers_;    // the timers still pending, dropped with the platform
   std::optional<Warp> warp_;  // the last time this program moved the pointer
   struct IdleReading {
     std::optional<std::uint64_t> ms;
