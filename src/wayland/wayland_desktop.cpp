@@ -56,7 +56,7 @@ shell::OpenedDesktop open_wayland(const char* program, shell::DesktopUse use) {
   auto platform = std::make_unique<WaylandPlatform>(gdk_display_get_default(),
                                                     linux_desktop::edition_of(program),
                                                     linux_desktop::started_as(program));
-  static_cast<void>(use);
+  if (use == shell::DesktopUse::Report) platform->for_report();
   platform->await_answers(1.0);
   return {std::move(platform), {}};
 }

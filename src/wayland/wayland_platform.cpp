@@ -135,7 +135,7 @@ std::vector<shell::ScreenInfo> WaylandPlatform::screens() {
 }
 
 shell::Point WaylandPlatform::pointer() {
-  const bool input = idle_ && idle_->recent();
+  const bool input = !report_ && idle_ && idle_->recent();
   return stand_in_.read(screens(), input);
 }
 
@@ -298,7 +298,8 @@ std::vector<std::string> WaylandPlatform::desktop_lines() {
                       : "Window edges: none: this compositor does not share its windows");
   lines.push_back("Activity: per seat: any input counts for every screen (Wayland tells no "
                   "pointer position)");
-  lines.push_back("Pointer: not known on Wayland, and not parked at Night Time");
+  lines.push_back("Pointer position: not known on Wayland, so the pointer is not parked at "
+                  "Night Time");
   return lines;
 }
 

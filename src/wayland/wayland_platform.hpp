@@ -44,6 +44,9 @@ class WaylandPlatform final : public shell::Platform {
   // Asks the session's services everything the shell will ask about, and waits up to `seconds`
   // for their first answers: a one-time report has no later reading to wait for.
   void await_answers(double seconds);
+  // The platform serves a one-time report: the stand-in pointer stays off the screens, since
+  // the program's own start is no one's input.
+  void for_report() { report_ = true; }
 
   std::vector<shell::ScreenInfo> screens() override;
   shell::Point pointer() override;
@@ -166,6 +169,7 @@ class WaylandPlatform final : public shell::Platform {
   std::map<GdkMonitor*, std::uint32_t> numbers_;  // each output's number while it is there
   std::uint32_t next_number_ = 1;
   std::set<std::string> noted_;
+  bool report_ = false;
 };
 
 }  // namespace wayland_desktop
