@@ -94,7 +94,7 @@ def case_idle(d):
     wait_until("a bear after five quiet seconds", lambda: bear(d, base), 20)
     waited = time.monotonic() - last_key
     print(f"the bear came out {waited:.1f} s after the last key")
-    check(waited >= 4.5, f"the bear came out after only {waited:.1f} s")
+    check(4.5 <= waited <= 12, f"the bear came out {waited:.1f} s after the last key")
     print(f"the screen was clean {send_home(d, base, 'the bear home'):.1f} s after the pointer "
           "moved")
     check(d.end(app) == 0, "the program did not end with status 0")
