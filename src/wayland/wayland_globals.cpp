@@ -60,9 +60,7 @@ Globals::Globals(wl_display* display) : display_(display) {
 Globals::~Globals() {
   if (notification_) ext_idle_notification_v1_destroy(notification_);
   if (kde_timeout_) org_kde_kwin_idle_timeout_release(kde_timeout_);
-  for (auto& [_, output] : names_) {
-    if (output.xdg) zxdg_output_v1_destroy(output.xdg);
-  }
+  forget_names();
   if (notifier_) ext_idle_notifier_v1_destroy(notifier_);
   if (kde_idle_) org_kde_kwin_idle_destroy(kde_idle_);
   if (outputs_) zxdg_output_manager_v1_destroy(outputs_);
@@ -95,6 +93,13 @@ std::string Globals::output_name(wl_output* output) {
   zxdg_output_v1_add_listener(made.xdg, &kXdgOutput, &made);
   wl_display_roundtrip(display_);
   return made.name;
+}
+
+void Globals::forget_names() {
+  for (auto& [_, output] : names_) {
+    if (output.xdg) zxdg_output_v1_destroy(output.xdg);
+  }
+  names_.clear();
 }
 
 const char* Globals::idle_protocol() const {

@@ -32,6 +32,8 @@ class Globals {
   // The connector's name of an output ("HDMI-A-1"), asked once and kept; empty when the
   // compositor does not tell.
   std::string output_name(wl_output* output);
+  // Forgets the names asked: outputs came or went, and a new one may reuse a gone one's address.
+  void forget_names();
 
   // Which idle protocol is used: "ext-idle-notify-v1", "org_kde_kwin_idle", or empty for none.
   const char* idle_protocol() const;

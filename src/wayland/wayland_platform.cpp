@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "keep/xdg.hpp"
 
@@ -18,6 +19,10 @@ namespace {
 // The shortest idle watch, in seconds: it dates the last input, and until it says idled the
 // seat counts as in use. The shell's own thresholds are whole seconds and longer.
 constexpr double kIdleWatch = 1.0;
+
+// How long a reading of the screens is trusted: outputs coming and going are announced, but a
+// change of an output's mode or place is not.
+constexpr std::int64_t kScreensKeepUs = 2'000'000;
 
 // The same budget as on X11: room for every picture of one bear size at 1080p several times.
 constexpr std::uintmax_t kKeptBudget = std::uintmax_t{128} << 20;
@@ -72,6 +77,7 @@ WaylandPlatform::~WaylandPlatform() {
   for (auto& [_, glass] : windows_) gtk_widget_destroy(glass.window);
   windows_.clear();
   tray_.reset();
+  release_screens();
 }
 
 double WaylandPlatform::now() const {
@@ -79,24 +85,45 @@ double WaylandPlatform::now() const {
 }
 
 void WaylandPlatform::on_monitors_changed(GdkDisplay*, GdkMonitor*, gpointer self) {
-  static_cast<WaylandPlatform*>(self)->screens_fresh_ = false;
+  auto* platform = static_cast<WaylandPlatform*>(self);
+  // The names are forgotten at the next reading, not here: a reading's own wait for an answer
+  // may be what brought this news.
+  platform->screens_read_us_ = -1;
+  platform->names_stale_ = true;
 }
 
 // --- Screens and the pointer -------------------------------------------------------------------
 
 const std::vector<WaylandPlatform::Screen>& WaylandPlatform::read_screens() {
-  if (screens_fresh_) return screens_;
-  screens_.clear();
-  const int n = gdk_display_get_n_monitors(gdk_);
-  std::map<GdkMonitor*, std::uint32_t> numbers;
-  GdkRectangle first{};
-  for (int i = 0; i < n; ++i) {
+  const std::int64_t now_us = g_get_monotonic_time();
+  if (screens_read_us_ >= 0 && now_us - screens_read_us_ < kScreensKeepUs) return screens_;
+  release_screens();
+  if (std::exchange(names_stale_, false)) globals_.forget_names();
+  // Everything GDK knows is read first: asking the compositor for a name waits for its answer,
+  // and GDK may hear of a monitor going meanwhile. Each monitor is held until the next reading.
+  struct Seen {
+    GdkMonitor* monitor;
+    GdkRectangle frame, work;
+    int scale;
+    std::string model;
+    wl_output* output;
+  };
+  std::vector<Seen> seen;
+  for (int i = 0, n = gdk_display_get_n_monitors(gdk_); i < n; ++i) {
     GdkMonitor* monitor = gdk_display_get_monitor(gdk_, i);
     if (!monitor) continue;
-    GdkRectangle g, work;
-    gdk_monitor_get_geometry(monitor, &g);
-    gdk_monitor_get_workarea(monitor, &work);
-    if (screens_.empty()) first = g;
+    Seen s{static_cast<GdkMonitor*>(g_object_ref(monitor)), {}, {}, 1, {}, nullptr};
+    gdk_monitor_get_geometry(monitor, &s.frame);
+    gdk_monitor_get_workarea(monitor, &s.work);
+    s.scale = std::max(1, gdk_monitor_get_scale_factor(monitor));
+    const char* model = gdk_monitor_get_model(monitor);
+    s.model = model ? model : "";
+    s.output = gdk_wayland_monitor_get_wl_output(monitor);
+    seen.push_back(std::move(s));
+  }
+  std::map<GdkMonitor*, std::uint32_t> numbers;
+  for (const Seen& s : seen) {
+    const GdkRectangle& first = seen.front().frame;
     // The shell counts points from the first screen's bottom left, y up; GDK from the layout's
     // top left, y down.
     const auto to_shell = [&](const GdkRectangle& r) {
@@ -104,28 +131,30 @@ const std::vector<WaylandPlatform::Screen>& WaylandPlatform::read_screens() {
                          static_cast<double>((first.y + first.height) - (r.y + r.height)),
                          static_cast<double>(r.width), static_cast<double>(r.height)};
     };
-    const auto known = numbers_.find(monitor);
+    const auto known = numbers_.find(s.monitor);
     const std::uint32_t number = known != numbers_.end() ? known->second : next_number_++;
-    numbers[monitor] = number;
+    numbers[s.monitor] = number;
     // The display's own name when it has one, and the connector's, so that --screen finds
     // either ("LG TV SSCR2 (HDMI-A-1)").
-    const char* model = gdk_monitor_get_model(monitor);
-    const std::string connector =
-        globals_.output_name(gdk_wayland_monitor_get_wl_output(monitor));
-    std::string name = model && *model ? model : "";
+    const std::string connector = globals_.output_name(s.output);
+    std::string name = s.model;
     if (!connector.empty()) name = name.empty() ? connector : name + " (" + connector + ")";
-    if (name.empty()) name = "Screen " + std::to_string(i + 1);
-    screens_.push_back(
-        {{.name = name,
-          .frame = to_shell(g),
-          .visible = to_shell(work),
-          .scale = static_cast<double>(std::max(1, gdk_monitor_get_scale_factor(monitor))),
-          .number = number},
-         monitor});
+    if (name.empty()) name = "Screen " + std::to_string(screens_.size() + 1);
+    screens_.push_back({{.name = name,
+                         .frame = to_shell(s.frame),
+                         .visible = to_shell(s.work),
+                         .scale = static_cast<double>(s.scale),
+                         .number = number},
+                        s.monitor});
   }
   numbers_ = std::move(numbers);
-  screens_fresh_ = true;
+  screens_read_us_ = now_us;
   return screens_;
+}
+
+void WaylandPlatform::release_screens() {
+  for (const Screen& s : screens_) g_object_unref(s.monitor);
+  screens_.clear();
 }
 
 std::vector<shell::ScreenInfo> WaylandPlatform::screens() {

@@ -126,12 +126,14 @@ class WaylandPlatform final : public shell::Platform {
     shell::WindowFill fill = shell::WindowFill::Clear;
     linux_desktop::Scene shown;  // what the surface shows, or will at its next paint
   };
+  // A screen and its monitor, held until the screens are read again.
   struct Screen {
     shell::ScreenInfo info;
     GdkMonitor* monitor = nullptr;
   };
 
   const std::vector<Screen>& read_screens();
+  void release_screens();
   GdkMonitor* monitor_for(const shell::Rect& frame);
   void place(Glass& glass);
   void changed(shell::WindowId window);
@@ -165,7 +167,8 @@ class WaylandPlatform final : public shell::Platform {
   shell::WindowId next_window_ = 1;
   std::unique_ptr<linux_desktop::Tray> tray_;
   std::vector<Screen> screens_;
-  bool screens_fresh_ = false;
+  std::int64_t screens_read_us_ = -1;  // when they were read; -1: read them again
+  bool names_stale_ = false;           // outputs came or went since the names were asked
   std::map<GdkMonitor*, std::uint32_t> numbers_;  // each output's number while it is there
   std::uint32_t next_number_ = 1;
   std::set<std::string> noted_;

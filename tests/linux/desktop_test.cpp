@@ -12,18 +12,27 @@
 namespace linux_desktop {
 namespace {
 
-// Sets DISPLAY (or unsets it, for no value) for as long as it lives.
-class DisplayVariable {
+// Sets an environment variable (or unsets it, for no value) for as long as it lives.
+class Variable {
  public:
-  explicit DisplayVariable(const char* value) {
-    if (const char* old = std::getenv("DISPLAY")) old_ = old;
-    value ? setenv("DISPLAY", value, 1) : unsetenv("DISPLAY");
+  Variable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
   }
-  ~DisplayVariable() { old_ ? setenv("DISPLAY", old_->c_str(), 1) : unsetenv("DISPLAY"); }
+  ~Variable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
 
  private:
+  const char* name_;
   std::optional<std::string> old_;
 };
+
+// A build with the Wayland backend looks for either display before it opens one.
+#ifdef BORV_WAYLAND_DESKTOP
+constexpr const char* kNoDisplay =
+    "borv-awake: no desktop to open: neither WAYLAND_DISPLAY nor DISPLAY is set\n";
+#else
+constexpr const char* kNoDisplay = "borv-awake: no X display to open: DISPLAY is not set\n";
+#endif
 
 TEST(Desktop, WithoutADisplayTheProgramSaysWhichAndEndsWithStatusOne) {
   struct Case {
@@ -32,7 +41,7 @@ TEST(Desktop, WithoutADisplayTheProgramSaysWhichAndEndsWithStatusOne) {
     std::string err;
     std::string redirect = "";
   };
-  const std::string unset = "borv-awake: no X display to open: DISPLAY is not set\n";
+  const std::string unset = kNoDisplay;
   const std::string absent = "borv-awake: couldn't open the X display \":65000\"\n";
   const std::vector<Case> cases{
       {nullptr, {"--status"}, unset},
@@ -44,7 +53,8 @@ TEST(Desktop, WithoutADisplayTheProgramSaysWhichAndEndsWithStatusOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front() + " " + (c.display ? c.display : "(unset)"));
-    const DisplayVariable display(c.display);
+    const Variable display("DISPLAY", c.display);
+    const Variable wayland("WAYLAND_DISPLAY", nullptr);
     const auto ran = tools::testing::run_program(c.args, c.redirect);
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(ran.out, "");

@@ -10,9 +10,16 @@
 namespace wayland_desktop {
 namespace {
 
+shell::ScreenInfo screen(const char* name, shell::Rect frame, std::uint32_t number) {
+  shell::ScreenInfo s;
+  s.name = name;
+  s.frame = s.visible = frame;
+  s.number = number;
+  return s;
+}
+
 std::vector<shell::ScreenInfo> two_screens() {
-  return {{.name = "A", .frame = {0, 0, 1920, 1080}, .number = 1},
-          {.name = "B", .frame = {1920, 0, 1280, 720}, .number = 2}};
+  return {screen("A", {0, 0, 1920, 1080}, 1), screen("B", {1920, 0, 1280, 720}, 2)};
 }
 
 TEST(StandInPointer, OffEveryScreenAndStillUntilInput) {
@@ -47,7 +54,7 @@ TEST(StandInPointer, InputVisitsEveryScreenAndNeverRestsOnOneSpotTwice) {
 
 TEST(StandInPointer, OneScreenSeesAMoveOnEveryInput) {
   StandInPointer pointer;
-  const std::vector<shell::ScreenInfo> one{{.name = "A", .frame = {0, 0, 800, 600}, .number = 1}};
+  const std::vector<shell::ScreenInfo> one{screen("A", {0, 0, 800, 600}, 1)};
   shell::Point last = pointer.read(one, true);
   for (int i = 0; i < 4; ++i) {
     const shell::Point p = pointer.read(one, true);
