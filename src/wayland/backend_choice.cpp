@@ -9,6 +9,10 @@ Backend choose_backend(const Session& session) {
 }
 
 std::string no_backend_reason(const Session& session) {
+  if (session.wayland_display && !session.reached) {
+    return "couldn't connect to the Wayland display named by WAYLAND_DISPLAY, and there is no X "
+           "display to use instead (DISPLAY is not set)";
+  }
   if (session.wayland_display) {
     return "this Wayland compositor offers no layer shell for the bears, and there is no X "
            "display to use instead (DISPLAY is not set)";

@@ -10,7 +10,8 @@ enum class Backend : std::uint8_t { Wayland, X11, None };
 
 struct Session {
   bool wayland_display = false;  // WAYLAND_DISPLAY is set
-  bool layer_shell = false;      // and that compositor offers a layer shell
+  bool reached = false;          // the compositor it names answered
+  bool layer_shell = false;      // and offers a layer shell
   bool x_display = false;        // DISPLAY is set
 };
 

@@ -29,11 +29,12 @@ void on_global(void* data, wl_registry*, std::uint32_t, const char* interface, s
 
 void on_global_remove(void*, wl_registry*, std::uint32_t) {}
 
-// Whether the compositor named by WAYLAND_DISPLAY offers a layer shell, asked on a connection of
-// its own before GTK opens one.
-bool offers_layer_shell() {
+// Whether the compositor named by WAYLAND_DISPLAY answers and offers a layer shell, asked on a
+// connection of its own before GTK opens one.
+void ask_compositor(Session& session) {
   wl_display* display = wl_display_connect(nullptr);
-  if (!display) return false;
+  if (!display) return;
+  session.reached = true;
   bool found = false;
   static constexpr wl_registry_listener kListener{on_global, on_global_remove};
   wl_registry* registry = wl_display_get_registry(display);
@@ -41,7 +42,7 @@ bool offers_layer_shell() {
   wl_display_roundtrip(display);
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
-  return found;
+  session.layer_shell = found;
 }
 
 shell::OpenedDesktop open_wayland(const char* program, shell::DesktopUse use) {
@@ -71,7 +72,7 @@ OpenedDesktop open_desktop(const char* program, DesktopUse use) {
   using namespace wayland_desktop;
   linux_desktop::check_main_thread();
   Session session{.wayland_display = set("WAYLAND_DISPLAY"), .x_display = set("DISPLAY")};
-  if (session.wayland_display) session.layer_shell = offers_layer_shell();
+  if (session.wayland_display) ask_compositor(session);
   switch (choose_backend(session)) {
     case Backend::Wayland:
       return open_wayland(program, use);
