@@ -85,7 +85,9 @@ shell::OpenedDesktop open_x11(const char* program, shell::DesktopUse use) {
       gdk_display_get_default(), edition_of(program), started_as(program));
   if (use == shell::DesktopUse::Report) platform->for_report();
   platform->await_answers(1.0);
-  if (use == shell::DesktopUse::Report) platform->await_player(linux_desktop::IdleResets::kEveryUs / 1e6);
+  if (use == shell::DesktopUse::Report) {
+    platform->await_player(linux_desktop::IdleResets::kEveryUs / 1e6);
+  }
   return {std::move(platform), {}};
 }
 

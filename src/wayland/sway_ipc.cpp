@@ -108,8 +108,7 @@ std::optional<std::string> SwayIpc::ask(std::uint32_t type, std::string_view pay
   const std::int64_t deadline = g_get_monotonic_time() + kWaitMs * 1000;
   std::string answer;
   std::optional<std::string> result;
-  if (send_all(fd, ipc_message(type, payload)) &&
-      read_exactly(fd, kIpcHeader, answer, deadline)) {
+  if (send_all(fd, ipc_message(type, payload)) && read_exactly(fd, kIpcHeader, answer, deadline)) {
     const std::optional<IpcHeader> header = ipc_header(answer);
     answer.clear();
     if (header && header->length < (64u << 20) &&

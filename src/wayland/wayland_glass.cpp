@@ -106,8 +106,7 @@ void WaylandPlatform::order_out(shell::WindowId window) {
 void WaylandPlatform::set_window_alpha(shell::WindowId window, double alpha) {
   const auto it = windows_.find(window);
   if (it == windows_.end()) return;
-  it->second.alpha =
-      std::isfinite(alpha) ? static_cast<float>(std::clamp(alpha, 0.0, 1.0)) : 0.f;
+  it->second.alpha = std::isfinite(alpha) ? static_cast<float>(std::clamp(alpha, 0.0, 1.0)) : 0.f;
   changed(window);
 }
 
@@ -134,7 +133,8 @@ void WaylandPlatform::commit_changes() {
                                  : std::vector<Box>{linux_desktop::whole(next)};
     glass.shown = std::move(next);
     for (const Box& b : boxes) {
-      if (!b.empty()) gtk_widget_queue_draw_area(glass.window, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+      if (!b.empty())
+        gtk_widget_queue_draw_area(glass.window, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     }
   }
   dirty_.clear();

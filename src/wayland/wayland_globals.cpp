@@ -30,8 +30,8 @@ void on_xdg_name(void* data, zxdg_output_v1*, const char* name) {
 }
 void on_xdg_description(void*, zxdg_output_v1*, const char*) {}
 
-constexpr zxdg_output_v1_listener kXdgOutput{on_xdg_position, on_xdg_size, on_xdg_done,
-                                             on_xdg_name, on_xdg_description};
+constexpr zxdg_output_v1_listener kXdgOutput{on_xdg_position, on_xdg_size, on_xdg_done, on_xdg_name,
+                                             on_xdg_description};
 
 void on_kde_idle(void* data, org_kde_kwin_idle_timeout*) {
   static_cast<Globals::Watch*>(data)->idled();

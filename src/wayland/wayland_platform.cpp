@@ -43,9 +43,9 @@ WaylandPlatform::WaylandPlatform(GdkDisplay* display, shell::Edition edition, st
                 edition == shell::Edition::Saver
                     ? linux_desktop::settings_folder(shell::Edition::Awake)
                     : ""),
-      autostart_(linux_desktop::autostart_folder(std::getenv("XDG_CONFIG_HOME"),
-                                                 std::getenv("HOME")),
-                 edition, std::move(program)),
+      autostart_(
+          linux_desktop::autostart_folder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+          edition, std::move(program)),
       kept_(keep::xdg_folder(g_getenv("XDG_CACHE_HOME"), g_get_home_dir(), ".cache") / "borv-awake",
             "/proc/self/exe", kKeptBudget),
       power_management_(linux_desktop::BusFlag::Source{
@@ -235,9 +235,8 @@ void WaylandPlatform::await_answers(double seconds) {
     power_management_.value(buses_.session(), now_us);
     return lock_.asking() || inhibitors_.asking() || power_management_.asking();
   };
-  const guint wake = g_timeout_add(static_cast<guint>(seconds * 1000) + 1, [](gpointer) {
-    return G_SOURCE_REMOVE;
-  }, nullptr);
+  const guint wake = g_timeout_add(
+      static_cast<guint>(seconds * 1000) + 1, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
   while (asking() && g_get_monotonic_time() < end) g_main_context_iteration(nullptr, TRUE);
   if (g_get_monotonic_time() < end) g_source_remove(wake);
 }
@@ -325,10 +324,12 @@ std::vector<std::string> WaylandPlatform::desktop_lines() {
   lines.push_back(sway_.available()
                       ? "Window edges: from sway"
                       : "Window edges: none: this compositor does not share its windows");
-  lines.push_back("Activity: per seat: any input counts for every screen (Wayland tells no "
-                  "pointer position)");
-  lines.push_back("Pointer position: not known on Wayland, so the pointer is not parked at "
-                  "Night Time");
+  lines.push_back(
+      "Activity: per seat: any input counts for every screen (Wayland tells no "
+      "pointer position)");
+  lines.push_back(
+      "Pointer position: not known on Wayland, so the pointer is not parked at "
+      "Night Time");
   return lines;
 }
 

@@ -167,8 +167,8 @@ class WaylandPlatform final : public shell::Platform {
   shell::WindowId next_window_ = 1;
   std::unique_ptr<linux_desktop::Tray> tray_;
   std::vector<Screen> screens_;
-  std::int64_t screens_read_us_ = -1;  // when they were read; -1: read them again
-  bool names_stale_ = false;           // outputs came or went since the names were asked
+  std::int64_t screens_read_us_ = -1;             // when they were read; -1: read them again
+  bool names_stale_ = false;                      // outputs came or went since the names were asked
   std::map<GdkMonitor*, std::uint32_t> numbers_;  // each output's number while it is there
   std::uint32_t next_number_ = 1;
   std::set<std::string> noted_;

@@ -1,8 +1,8 @@
 // Which backend a Linux session gets, and the line that says why there is none.
 
-#include <gtest/gtest.h>
-
 #include "wayland/backend_choice.hpp"
+
+#include <gtest/gtest.h>
 
 namespace wayland_desktop {
 namespace {
@@ -26,9 +26,8 @@ TEST(BackendChoice, LayerShellGetsTheNativeBackendElseAnXDisplayElseNone) {
       {{}, Backend::None},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(choose_backend(c.session), c.want)
-        << c.session.wayland_display << c.session.reached << c.session.layer_shell
-        << c.session.x_display;
+    EXPECT_EQ(choose_backend(c.session), c.want) << c.session.wayland_display << c.session.reached
+                                                 << c.session.layer_shell << c.session.x_display;
   }
 }
 

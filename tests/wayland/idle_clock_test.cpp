@@ -1,8 +1,8 @@
 // The last input dated from a compositor's idle notifications.
 
-#include <gtest/gtest.h>
-
 #include "wayland/idle_clock.hpp"
+
+#include <gtest/gtest.h>
 
 namespace wayland_desktop {
 namespace {

@@ -1,11 +1,12 @@
 // The stand-in pointer that makes a seat's input count for every screen.
 
+#include "wayland/stand_in_pointer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "shell/probes.hpp"
-#include "wayland/stand_in_pointer.hpp"
 
 namespace wayland_desktop {
 namespace {

@@ -1,11 +1,11 @@
 // sway's IPC framing and its layout tree read as the shell's window list.
 
+#include "wayland/sway_tree.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "wayland/sway_tree.hpp"
 
 namespace wayland_desktop {
 namespace {
