@@ -1,7 +1,8 @@
-// The overlays: one layer surface per overlay window, on the overlay layer of its output,
-// covering it whole, taking no input and no keyboard, reserving no room. GTK draws it into
-// shared-memory buffers, paced by the compositor's frame callbacks; each commit of the shell
-// asks it to paint again only where the scene changed.
+// The overlays: one layer surface per overlay window, on the overlay layer of its output, taking
+// no input and no keyboard, reserving no room, and covering the part of the output that shows
+// something (`surface_area`). GTK draws it into shared-memory buffers, paced by the
+// compositor's frame callbacks; each commit of the shell asks it to paint again only where the
+// scene changed.
 
 #include <gtk-layer-shell.h>
 
@@ -35,8 +36,19 @@ void WaylandPlatform::place(Glass& glass) {
     glass.monitor = monitor;
     gtk_layer_set_monitor(window, monitor);
   }
-  gtk_window_set_default_size(window, static_cast<int>(std::lround(glass.frame.width)),
-                              static_cast<int>(std::lround(glass.frame.height)));
+}
+
+void WaylandPlatform::cover(Glass& glass, const Box& area) {
+  GtkWindow* window = GTK_WINDOW(glass.window);
+  // Placed by its margins from the output's top left corner.
+  gtk_layer_set_margin(window, GTK_LAYER_SHELL_EDGE_LEFT, area.x0);
+  gtk_layer_set_margin(window, GTK_LAYER_SHELL_EDGE_TOP, area.y0);
+  // The layer surface takes the window's requested size; a smaller one needs the request
+  // lowered and the window resized.
+  gtk_widget_set_size_request(glass.window, area.x1 - area.x0, area.y1 - area.y0);
+  gtk_window_resize(window, area.x1 - area.x0, area.y1 - area.y0);
+  glass.area = area;
+  gtk_widget_queue_draw(glass.window);
 }
 
 shell::WindowId WaylandPlatform::create_overlay(const shell::Rect& frame) {
@@ -48,10 +60,8 @@ shell::WindowId WaylandPlatform::create_overlay(const shell::Rect& frame) {
   gtk_layer_init_for_window(window);
   gtk_layer_set_namespace(window, "borv-awake");
   gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_OVERLAY);
-  for (const GtkLayerShellEdge edge : {GTK_LAYER_SHELL_EDGE_LEFT, GTK_LAYER_SHELL_EDGE_RIGHT,
-                                       GTK_LAYER_SHELL_EDGE_TOP, GTK_LAYER_SHELL_EDGE_BOTTOM}) {
-    gtk_layer_set_anchor(window, edge, TRUE);
-  }
+  gtk_layer_set_anchor(window, GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
+  gtk_layer_set_anchor(window, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
   // Over panels too, and moving nothing aside.
   gtk_layer_set_exclusive_zone(window, -1);
   gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
@@ -66,6 +76,7 @@ shell::WindowId WaylandPlatform::create_overlay(const shell::Rect& frame) {
   g_signal_connect(glass.window, "draw", G_CALLBACK(on_draw), this);
   place(glass);
   glass.shown.size = {frame.width, frame.height};
+  cover(glass, surface_area(glass.shown, {}));
   return id;
 }
 
@@ -131,10 +142,18 @@ void WaylandPlatform::commit_changes() {
     std::vector<Box> boxes = next.alpha == glass.shown.alpha
                                  ? linux_desktop::damage(glass.shown, next)
                                  : std::vector<Box>{linux_desktop::whole(next)};
+    const Box area = surface_area(next, glass.area);
     glass.shown = std::move(next);
+    if (area != glass.area) {
+      cover(glass, area);
+      continue;
+    }
     for (const Box& b : boxes) {
-      if (!b.empty())
-        gtk_widget_queue_draw_area(glass.window, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+      const Box in{std::max(b.x0, area.x0) - area.x0, std::max(b.y0, area.y0) - area.y0,
+                   std::min(b.x1, area.x1) - area.x0, std::min(b.y1, area.y1) - area.y0};
+      if (!in.empty()) {
+        gtk_widget_queue_draw_area(glass.window, in.x0, in.y0, in.x1 - in.x0, in.y1 - in.y0);
+      }
     }
   }
   dirty_.clear();
@@ -152,6 +171,8 @@ gboolean WaylandPlatform::on_draw(GtkWidget* widget, cairo_t* cr, gpointer self)
       platform->windows_, [&](const auto& entry) { return entry.second.window == widget; });
   if (it == platform->windows_.end()) return TRUE;
   const Scene& scene = it->second.shown;
+  // The scene is laid out on the whole output; the surface shows its own part of it.
+  cairo_translate(cr, -it->second.area.x0, -it->second.area.y0);
   if (scene.alpha >= 1) {
     linux_desktop::paint(cr, scene, platform->images_);
     return TRUE;

@@ -29,6 +29,7 @@
 #include "shell/platform.hpp"
 #include "wayland/idle_clock.hpp"
 #include "wayland/stand_in_pointer.hpp"
+#include "wayland/surface_area.hpp"
 #include "wayland/sway_ipc.hpp"
 #include "wayland/wayland_globals.hpp"
 
@@ -125,6 +126,7 @@ class WaylandPlatform final : public shell::Platform {
     float alpha = 1;
     shell::WindowFill fill = shell::WindowFill::Clear;
     linux_desktop::Scene shown;  // what the surface shows, or will at its next paint
+    linux_desktop::Box area;     // the part of the window the surface covers, in window points
   };
   // A screen and its monitor, held until the screens are read again.
   struct Screen {
@@ -136,6 +138,8 @@ class WaylandPlatform final : public shell::Platform {
   void release_screens();
   GdkMonitor* monitor_for(const shell::Rect& frame);
   void place(Glass& glass);
+  // Makes the surface cover `area` of its window, and paints it whole.
+  void cover(Glass& glass, const linux_desktop::Box& area);
   void changed(shell::WindowId window);
   double now() const;
   void note(const std::string& problem);
