@@ -95,6 +95,12 @@ def case_idle(d):
     waited = time.monotonic() - last_key
     print(f"the bear came out {waited:.1f} s after the last key")
     check(4.5 <= waited <= 12, f"the bear came out {waited:.1f} s after the last key")
+    # While it runs about, the outputs show the bear, never a trail behind it nor a part of it
+    # left where its surface was.
+    for _ in range(6):
+        count, box = d.shot("running").diff(base)
+        print(f"pixels changed while the bear runs: {count}, within {box}")
+        check(count < 60000, f"{count} pixels differ: the bear leaves a trail")
     print(f"the screen was clean {send_home(d, base, 'the bear home'):.1f} s after the pointer "
           "moved")
     check(d.end(app) == 0, "the program did not end with status 0")
