@@ -151,9 +151,28 @@ class Session:
             raise Failed(f"--status ended with {r.returncode}: {r.stderr}")
         return r.stdout, r.stderr
 
-    def app(self, *args):
+    def app(self, *args, env=None):
         self.apps += 1
-        return self.spawn(f"app-{self.apps}", [self.program, *args])
+        log = open(os.path.join(self.dir, f"app-{self.apps}.log"), "ab")
+        p = subprocess.Popen([self.program, *args], env=env or self.env, stdout=log, stderr=log)
+        self.processes.append(p)
+        return p
+
+    def mock(self, name, path, interface):
+        """A mocked service of GNOME's shell or session on the bus; returns its mock interface."""
+        self.spawn(f"mock-{name}", ["/usr/bin/python3", "-m", "dbusmock", "--session", name, path,
+                                    interface])
+        wait_until(name, lambda: self.bus.name_has_owner(name), 10)
+        return self.service(name, path, "org.freedesktop.DBus.Mock")
+
+    def window(self, helper, title, *options):
+        """A helper window as mutter manages it; returns (process, its X window id)."""
+        log = os.path.join(self.dir, f"window-{title}.out")
+        p = subprocess.Popen([helper, "window", title, *options], env=self.env,
+                             stdout=open(log, "wb"), stderr=subprocess.DEVNULL)
+        self.processes.append(p)
+        wait_until(f"window {title}", lambda: open(log).read().startswith("ready"), 10)
+        return p, int(open(log).read().split()[1])
 
     def overlays_shown(self):
         return subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
@@ -166,7 +185,64 @@ def check(condition, message):
         raise Failed(message)
 
 
-def case(s):
+def locked_by_gnomes_screen_saver(s, saver):
+    """The bears go when GNOME's screen saver says it is active, and come back after."""
+    acted = time.monotonic()
+    saver.AddMethod("org.gnome.ScreenSaver", "GetActive", "", "b", "ret = True")
+    saver.EmitSignal("org.gnome.ScreenSaver", "ActiveChanged", "b", [True])
+    wait_until("the bears gone under GNOME's screen saver", lambda: not s.overlays_shown(), 5,
+               interval=0.05)
+    seconds = time.monotonic() - acted
+    print(f"GNOME's screen saver: the bears were gone {seconds:.2f} s after it turned on")
+    check(seconds <= 1.5, f"the bears stayed {seconds:.2f} s under GNOME's screen saver")
+    saver.AddMethod("org.gnome.ScreenSaver", "GetActive", "", "b", "ret = False")
+    saver.EmitSignal("org.gnome.ScreenSaver", "ActiveChanged", "b", [False])
+    wait_until("a bear again once the screen saver is off", s.overlays_shown, IDLE + 10)
+
+
+def video_from_gnomes_session_manager(s, helper):
+    """A full-screen X window whose inhibitor GNOME's session manager lists is a video."""
+    player, wid = s.window(helper, "Player", "1920x1080+0+0", "fullscreen")
+
+    def video():
+        report, _ = s.status("--screen", "xwayland")
+        return "Full-screen video on XWAYLAND0: yes\n" in report
+
+    check(not video(), "a video is seen before anyone keeps the display on")
+    manager = s.mock("org.gnome.SessionManager", "/org/gnome/SessionManager",
+                     "org.gnome.SessionManager")
+    inhibitor = "/org/gnome/SessionManager/Inhibitor7"
+    manager.AddMethod("org.gnome.SessionManager", "GetInhibitors", "", "ao",
+                      f"ret = [dbus.ObjectPath('{inhibitor}')]")
+    manager.AddObject(inhibitor, "org.gnome.SessionManager.Inhibitor", {}, [
+        ("GetAppId", "", "s", "ret = 'org.example.Player'"),
+        ("GetFlags", "", "u", "ret = dbus.UInt32(8)"),
+        ("GetToplevelXid", "", "u", f"ret = dbus.UInt32({wid})")])
+    check(video(), "GNOME's session manager's inhibitor of the window is not seen")
+    s.end(player)
+    check(not video(), "a video is seen with no full-screen window")
+
+
+def x_clock_alone(s, press):
+    """The control: told nothing of Wayland, the program keeps the X server's clock, which hears
+    none of the native keys, and a bear comes out while the user types."""
+    env = {k: v for k, v in s.env.items() if k != "WAYLAND_DISPLAY"}
+    env["XDG_SESSION_TYPE"] = "x11"
+    app = s.app("--idle", str(IDLE), "--screen", "xwayland", env=env)
+    started = time.monotonic()
+
+    def out_while_typing():
+        press()
+        return s.overlays_shown()
+
+    wait_until("a bear on the X server's clock despite native typing", out_while_typing,
+               IDLE + 10, interval=0.5)
+    print(f"on the X server's clock alone a bear came out {time.monotonic() - started:.1f} s "
+          "into native typing")
+    check(s.end(app) == 0, "the program on the X server's clock did not end with status 0")
+
+
+def case(s, helper):
     """--status names GNOME's clock; the idle clock follows mutter's monitor, which native key
     presses reset while the X server hears none of them; bears come out --idle seconds after the
     last native key and go home at the next."""
@@ -177,6 +253,9 @@ def case(s):
                  "Activity: any input counts for every screen"):
         check(line + "\n" in report, f"the report lacks {line!r}:\n{report}")
     check("not seen" not in errors, f"the report says input is not seen:\n{errors}")
+    check("Screen locked: no\n" in report, f"the report sees a lock:\n{report}")
+    saver = s.mock("org.gnome.ScreenSaver", "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver")
+    saver.AddMethod("org.gnome.ScreenSaver", "GetActive", "", "b", "ret = False")
 
     press = s.keyboard()
     app = s.app("--idle", str(IDLE), "--screen", "xwayland")
@@ -200,6 +279,7 @@ def case(s):
     check(waited >= IDLE - 0.5, f"the bear came out after only {waited:.1f} s")
     check(idle >= IDLE - 0.5, f"the bear came out while mutter said only {idle:.1f} s idle")
 
+    locked_by_gnomes_screen_saver(s, saver)
     time.sleep(1)
     press()
     pressed = time.monotonic()
@@ -209,12 +289,14 @@ def case(s):
     check(s.end(app) == 0, f"the program did not end with status 0:\n{s.log('app-1')}")
     log = s.log("app-1")
     check("not seen" not in log, f"the program says input is not seen:\n{log}")
+    video_from_gnomes_session_manager(s, helper)
+    x_clock_alone(s, press)
 
 
 def inside(program, helper):
     s = Session(program)
     try:
-        case(s)
+        case(s, helper)
     except BaseException:
         for name in sorted(os.listdir(s.dir)):
             if name.endswith(".log"):

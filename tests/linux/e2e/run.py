@@ -900,7 +900,7 @@ def case_xwayland_blind(d):
         check(line + "\n" in r.stdout, f"the report lacks {line!r}")
     check("GNOME" not in r.stdout, "the report names GNOME without its monitor")
     base = d.still()
-    app = d.app("--idle", "3", "--screen", "screen")
+    app = d.app("--idle", "5", "--screen", "screen")
     wait_until("a bear on the X server's clock", lambda: bear(d, base), 15)
     d.x("xdotool", "mousemove_relative", "--", "40", "30")
     wait_until("the screen as it was before the bear", lambda: clean(d, base), 10)
