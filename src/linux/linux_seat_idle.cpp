@@ -105,11 +105,6 @@ std::optional<std::int64_t> SeatIdle::last_input_us(std::int64_t now_us) const {
 
 // --- GNOME's idle monitor, followed ------------------------------------------------------------
 
-struct SeatIdleWatch::Pending {
-  SeatIdleWatch* watch;
-  Call call;
-};
-
 SeatIdleWatch::~SeatIdleWatch() {
   unsubscribe();
   forget();
@@ -178,20 +173,22 @@ void SeatIdleWatch::send(Call call) {
   ++calls_;
   g_dbus_connection_call(connection_, kMonitor, kMonitorPath, kMonitorInterface, method, parameters,
                          nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, cancel_,
-                         on_reply, new Pending{this, call});
+                         call == Call::Reading     ? on_reply<Call::Reading>
+                         : call == Call::IdleWatch ? on_reply<Call::IdleWatch>
+                                                   : on_reply<Call::ActiveWatch>,
+                         this);
 }
 
-void SeatIdleWatch::on_reply(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* pending = static_cast<Pending*>(data);
+template <SeatIdleWatch::Call call>
+void SeatIdleWatch::on_reply(GObject* source, GAsyncResult* result, gpointer self) {
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
   // A cancelled call's watch may be gone: it is not touched.
   if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-    pending->watch->take(pending->call, reply, error);
+    static_cast<SeatIdleWatch*>(self)->take(call, reply, error);
   }
   if (reply) g_variant_unref(reply);
   if (error) g_error_free(error);
-  delete pending;
 }
 
 void SeatIdleWatch::take(Call call, GVariant* reply, GError* error) {

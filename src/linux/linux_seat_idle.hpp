@@ -98,13 +98,14 @@ class SeatIdleWatch {
 
  private:
   enum class Call : std::uint8_t { Reading, IdleWatch, ActiveWatch };
-  struct Pending;
   void subscribe(::_GDBusConnection* connection);
   void unsubscribe();
   void forget();
   void send(Call call);
   void take(Call call, ::_GVariant* reply, ::_GError* error);
-  static void on_reply(::_GObject* source, ::_GAsyncResult* result, void* pending);
+  // One callback for each kind of call, so that a call carries no data of its own to free.
+  template <Call call>
+  static void on_reply(::_GObject* source, ::_GAsyncResult* result, void* self);
   static void on_fired(::_GDBusConnection*, const char*, const char*, const char*, const char*,
                        ::_GVariant* parameters, void* self);
   static void on_owner(::_GDBusConnection*, const char*, const char*, const char*, const char*,
