@@ -42,7 +42,8 @@ std::vector<StackedWindow> stacked_windows(XDisplay* display, XWindow root) {
       windows.push_back({.id = children[i],
                          .rect = {g->x, g->y, g->width, g->height},
                          .override_redirect = a->override_redirect != 0,
-                         .viewable = a->map_state == XCB_MAP_STATE_VIEWABLE});
+                         .viewable = a->map_state == XCB_MAP_STATE_VIEWABLE,
+                         .input_only = a->_class == XCB_WINDOW_CLASS_INPUT_ONLY});
     }
     std::free(a);
     std::free(g);
@@ -69,7 +70,9 @@ std::optional<XWindow> lowest_cover(std::span<const StackedWindow> windows,
                                     std::span<const Monitor> monitors,
                                     const std::set<XWindow>& ours) {
   for (const StackedWindow& w : windows) {
-    if (!w.viewable || !w.override_redirect || ours.contains(w.id)) continue;
+    // Mutter keeps an input-only window over the whole screen below every other: it hides
+    // nothing, so it is no locker.
+    if (!w.viewable || !w.override_redirect || w.input_only || ours.contains(w.id)) continue;
     for (const Monitor& m : monitors) {
       if (covers(w.rect, m.frame)) return w.id;
     }

@@ -21,10 +21,11 @@ struct StackedWindow {
   PixelRect rect;
   bool override_redirect = false;  // placed by its program, not by the window manager
   bool viewable = false;
+  bool input_only = false;  // draws nothing (a compositor's guard window over the screen)
 };
 
-// The lowest of the viewable override-redirect windows, not among `ours`, that cover a whole
-// monitor; `windows` are bottom to top. None when there is no such window.
+// The lowest of the viewable override-redirect windows that show something, not among `ours`,
+// that cover a whole monitor; `windows` are bottom to top. None when there is no such window.
 std::optional<XWindow> lowest_cover(std::span<const StackedWindow> windows,
                                     std::span<const Monitor> monitors,
                                     const std::set<XWindow>& ours);

@@ -72,6 +72,9 @@ X11Platform::X11Platform(GdkDisplay* display, shell::Edition edition, std::strin
           "org.freedesktop.PowerManagement.Inhibit", "HasInhibitChanged", nullptr,
           active_from_signal}),
       window_list_(x_) {
+  int opcode = 0, event = 0, error = 0;
+  xwayland_ = through_xwayland(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"),
+                               XQueryExtension(x_, "XWAYLAND", &opcode, &event, &error));
   for (const char* manager : kSessionManagers) {
     managers_.push_back(std::make_unique<SessionManagerWatch>(manager));
   }
@@ -300,7 +303,28 @@ std::optional<std::uint64_t> X11Platform::idle_ms() {
   return user_idle_ms(*idle, warp_, g_get_monotonic_time());
 }
 
+IdleClock X11Platform::clock() {
+  if (!xwayland_) return IdleClock::X;
+  seat_idle_.follow(buses_.session(), g_get_monotonic_time());
+  const IdleClock chosen = choose_clock(xwayland_, seat_idle_.present());
+  if (chosen == IdleClock::XOnlySeen && seat_idle_.present() == false) {
+    note("on XWayland without GNOME's idle monitor: only input to X windows is seen, not input "
+         "to native Wayland windows");
+  }
+  return chosen;
+}
+
+double X11Platform::seat_seconds() {
+  const std::int64_t now = g_get_monotonic_time();
+  const std::optional<std::int64_t> last = seat_idle_.last_input_us(now);
+  if (!last) return std::numeric_limits<double>::quiet_NaN();
+  return static_cast<double>(std::max<std::int64_t>(now - *last, 0)) / 1e6;
+}
+
 double X11Platform::seconds_since(shell::EventSource, shell::EventType type) {
+  // Through XWayland with GNOME's monitor the seat's clock joins the server's: the most recent
+  // input either heard counts. A key down then stands for any input (`input_per_seat`).
+  const bool seat = clock() == IdleClock::Seat;
   if (type == shell::EventType::AnyInput) {
     // The shell asks each event source in turn, and the X server has one answer for both: a
     // reading a moment old is passed on, aged by that moment, instead of asking again.
@@ -308,11 +332,22 @@ double X11Platform::seconds_since(shell::EventSource, shell::EventType type) {
     if (idle_.asked_us < 0 || now < idle_.asked_us || now - idle_.asked_us > kIdleReuseUs) {
       idle_ = {idle_ms(), now};
     }
-    if (!idle_.ms) return std::numeric_limits<double>::quiet_NaN();
-    return static_cast<double>(*idle_.ms) / 1000 + static_cast<double>(now - idle_.asked_us) / 1e6;
+    const double x =
+        idle_.ms ? static_cast<double>(*idle_.ms) / 1000 +
+                       static_cast<double>(now - idle_.asked_us) / 1e6
+                 : std::numeric_limits<double>::quiet_NaN();
+    return seat ? most_recent(x, seat_seconds()) : x;
   }
-  if (!input_.watching()) return std::numeric_limits<double>::quiet_NaN();
-  return static_cast<double>(g_get_monotonic_time() - input_.last(type)) / 1e6;
+  const double x = input_.watching()
+                       ? static_cast<double>(g_get_monotonic_time() - input_.last(type)) / 1e6
+                       : std::numeric_limits<double>::quiet_NaN();
+  return seat && type == shell::EventType::KeyDown ? most_recent(x, seat_seconds()) : x;
+}
+
+bool X11Platform::input_per_seat() { return clock() == IdleClock::Seat; }
+
+std::vector<std::string> X11Platform::desktop_lines() {
+  return x11_desktop_lines(xwayland_, clock());
 }
 
 std::vector<shell::WindowEntry> X11Platform::window_list() {
@@ -401,6 +436,10 @@ void X11Platform::await_answers(double seconds) {
     inhibitors_.inhibitors(buses_, now);
     power_management_.value(session, now);
     bool any = lock_.asking() || inhibitors_.asking() || power_management_.asking();
+    if (xwayland_) {
+      seat_idle_.follow(session, now);
+      any = any || seat_idle_.asking();
+    }
     for (const auto& manager : managers_) {
       manager->keepers(session, now);
       any = manager->asking() || any;

@@ -31,6 +31,7 @@
 #include "linux/linux_overlay.hpp"
 #include "linux/linux_paint.hpp"
 #include "linux/linux_scene.hpp"
+#include "linux/linux_seat_idle.hpp"
 #include "linux/linux_settings.hpp"
 #include "linux/linux_windows.hpp"
 #include "linux/linux_xtypes.hpp"
@@ -66,6 +67,7 @@ class X11Platform final : public shell::Platform {
   std::vector<shell::WindowEntry> window_list() override;
   std::int32_t own_pid() override;
   std::optional<std::int32_t> frontmost_pid() override;
+  bool input_per_seat() override;
   std::vector<shell::AssertionEntry> power_assertions() override;
 
   std::optional<std::int64_t> read_integer(std::string_view key) override;
@@ -114,6 +116,7 @@ class X11Platform final : public shell::Platform {
   shell::Edition edition() override { return edition_; }
   bool claim_instance() override;
   shell::DesktopWords words() override { return shell::kPlainWords; }
+  std::vector<std::string> desktop_lines() override;
   bool has_updater() override { return false; }
   bool login_start_available() override { return autostart_.available(); }
   bool login_start() override { return autostart_.on(); }
@@ -146,6 +149,10 @@ class X11Platform final : public shell::Platform {
   // do.
   bool idle_reset_by_program(std::int64_t now_us);
   std::optional<std::uint64_t> idle_ms();
+  // The idle clock read now: GNOME's, on XWayland, once its monitor answers.
+  IdleClock clock();
+  // Seconds since the seat's last input, as GNOME's monitor tells; not finite when unknown.
+  double seat_seconds();
   void take_pointer_reply(unsigned int sequence);  // waits for it if need be
   void note(const std::string& problem);
   static void on_monitors_changed(GdkScreen* screen, gpointer self);
@@ -171,6 +178,8 @@ class X11Platform final : public shell::Platform {
   BusFlag power_management_;
   InhibitService inhibit_service_;
   IdleResets resets_;
+  bool xwayland_ = false;  // the X server is XWayland: it hears only input to X windows
+  SeatIdleWatch seat_idle_;
   int moved_x_ = 0, moved_y_ = 0;        // where the pointer was last seen (root pixels)
   std::int64_t moved_us_ = 0;            // when it was last seen to move; monotonic
   XWindow cover_window_ = 0;             // the overlays' ceiling, as last read

@@ -26,6 +26,7 @@ inline constexpr double kFirstTick = 0.05;
 // What one input check found.
 struct Input {
   std::optional<std::uint32_t> keyboard_display;  // the display a key went down on
+  bool everywhere = false;  // input the desktop could not place on a screen: every one is used
   bool clicked = false;                           // a click or scroll (Saver edition)
 };
 

@@ -64,7 +64,11 @@ Input App::check_input(double now) {
       open_windows(*platform, main_height(*platform, displays.front().info.frame.height));
 
   if (happened_since(seconds_since(*platform, EventType::KeyDown), since)) {
-    input.keyboard_display = typed_display(*platform, displays, windows);
+    if (platform->input_per_seat()) {
+      input.everywhere = true;
+    } else {
+      input.keyboard_display = typed_display(*platform, displays, windows);
+    }
   }
   if (saver()) {
     for (EventType type : kClicks) {

@@ -75,7 +75,7 @@ void fade_shimmer(Display& d, double now, double dt) {
 double App::step(Display& d, double now, double dt, Point pointer,
                  const std::optional<Command>& summons, const Input& input) {
   if (summons) take_summons(d, *summons, now);
-  const bool typed_here = input.keyboard_display == d.info.number;
+  const bool typed_here = input.everywhere || input.keyboard_display == d.info.number;
   const bool pointer_on = contains(d.info.frame, pointer);
   // The Saver edition keeps its bears off a screen that plays a full-screen video.
   const bool allowed = !saver() || !d.video;

@@ -37,6 +37,7 @@ class FakePlatform : public Platform {
     Edition edition = Edition::Awake;
     DesktopWords words = kMacWords;
     std::vector<std::string> lines;  // what the desktop withholds, for the status report
+    bool per_seat = false;           // input is told for the seat, not for a screen
     bool updater = false;
     // Starting at login: whether the desktop offers it, whether it is on, and whether a change
     // is refused (the user's own arrangement stands in the way).
@@ -153,6 +154,7 @@ class FakePlatform : public Platform {
   std::vector<WindowEntry> window_list() override { return desktop.windows; }
   std::int32_t own_pid() override { return desktop.own_pid; }
   std::optional<std::int32_t> frontmost_pid() override { return desktop.frontmost_pid; }
+  bool input_per_seat() override { return desktop.per_seat; }
   std::vector<AssertionEntry> power_assertions() override { return desktop.assertions; }
   std::optional<std::int64_t> read_integer(std::string_view key) override;
   std::optional<bool> read_bool(std::string_view key) override;

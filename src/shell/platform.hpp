@@ -173,6 +173,10 @@ class Platform {
   virtual std::int32_t own_pid() = 0;
   // The pid of the application that has the keyboard focus, when there is one.
   virtual std::optional<std::int32_t> frontmost_pid() = 0;
+  // Whether the desktop tells input only for the whole seat, not for the screen it went to (a
+  // compositor that keeps the pointer and the focus to itself): then a key down, which then
+  // stands for any input, counts as use of every screen.
+  virtual bool input_per_seat() { return false; }
   // Every power assertion of every process, by process.
   virtual std::vector<AssertionEntry> power_assertions() = 0;
 

@@ -19,6 +19,7 @@ TEST(Locker, TheLowestForeignWindowOverAWholeMonitorWithoutTheWindowManagerIsThe
   const StackedWindow saver{5, {0, 0, 3200, 1080}, true, true};      // xscreensaver's
   const StackedWindow dialog{6, {0, 0, 3200, 1080}, true, true};     // its unlock dialog above
   const StackedWindow tv_lock{7, {1920, 0, 1280, 720}, true, true};  // covers only the TV
+  const StackedWindow guard{8, {0, 0, 1920, 1080}, true, true, true};  // mutter's, input only
   const std::set<XWindow> own{3};
   struct Case {
     std::vector<StackedWindow> windows;  // bottom to top
@@ -29,6 +30,8 @@ TEST(Locker, TheLowestForeignWindowOverAWholeMonitorWithoutTheWindowManagerIsThe
       {{frame, hidden, ours}, std::nullopt},
       {{frame, ours, saver, dialog}, 5},
       {{frame, tv_lock, ours}, 7},
+      {{guard, frame, ours}, std::nullopt},
+      {{guard, frame, ours, saver}, 5},
   };
   for (const Case& c : cases) EXPECT_EQ(lowest_cover(c.windows, monitors, own), c.cover);
 }

@@ -91,6 +91,19 @@ TEST_F(SaverTest, TypingWithoutAFocusedWindowCountsForTheFocusedScreen) {
   EXPECT_TRUE(bears_out(1));
 }
 
+TEST_F(SaverTest, InputToldOnlyForTheSeatCountsForEveryDisplay) {
+  fake.desktop.per_seat = true;
+  start();
+  run(61);
+  // A focused window on the monitor would place the key there, but the seat cannot tell.
+  fake.desktop.windows = {window_over({2200, 300, 800, 600}, 77)};
+  fake.desktop.frontmost_pid = 77;
+  fake.press_key();
+  run(0.3);
+  EXPECT_TRUE(going_home(0));
+  EXPECT_TRUE(going_home(1));
+}
+
 TEST_F(SaverTest, ClicksCountOnTheDisplayUnderThePointer) {
   for (EventType type : {EventType::ScrollWheel, EventType::LeftMouseDown,
                          EventType::RightMouseDown, EventType::OtherMouseDown}) {

@@ -886,7 +886,31 @@ def case_no_render(d):
     check(d.end(app) == 0, "the program did not end with status 0")
 
 
+def case_xwayland_blind(d):
+    """Through XWayland without GNOME's idle monitor the program keeps the X server's clock and
+    says, once in its log and in the report, that input to native Wayland windows is not seen."""
+    d.env["XDG_SESSION_TYPE"] = "wayland"
+    r = subprocess.run([d.program, "--status", "--screen", "screen"], env=d.env,
+                       capture_output=True, text=True, timeout=30)
+    print(r.stdout, r.stderr)
+    check(r.returncode == 0, f"--status ended with {r.returncode}")
+    for line in ("Desktop: X11 through XWayland",
+                 "Idle clock: the X server's; input to native Wayland windows is not seen",
+                 "Window list: X windows only; native Wayland windows are not seen"):
+        check(line + "\n" in r.stdout, f"the report lacks {line!r}")
+    check("GNOME" not in r.stdout, "the report names GNOME without its monitor")
+    base = d.still()
+    app = d.app("--idle", "5", "--screen", "screen")
+    wait_until("a bear on the X server's clock", lambda: bear(d, base), 15)
+    d.x("xdotool", "mousemove_relative", "--", "40", "30")
+    wait_until("the screen as it was before the bear", lambda: clean(d, base), 10)
+    check(d.end(app) == 0, "the program did not end with status 0")
+    said = d.app_log().count("input to native Wayland windows")
+    check(said == 1, f"the log says {said} times that native input is not seen")
+
+
 CASES = {
+    "xwayland-blind": (case_xwayland_blind, {}),
     "damaged-cache": (case_damaged_cache, {}),
     "no-render": (case_no_render, {"compositor": False, "x_args": ["-extension", "RENDER"]}),
     "now": (case_now, {}),
@@ -916,10 +940,22 @@ CASES = {
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("case", choices=sorted([*CASES, "gnome"]))
     parser.add_argument("--program", required=True)
     parser.add_argument("--helper", required=True)
+    parser.add_argument("--inside", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
+    if args.case == "gnome":
+        import gnome  # its own desktop: mutter, as a user of the test's own, on its own bus
+        try:
+            status = (gnome.inside if args.inside else gnome.outside)(
+                os.path.abspath(args.program), os.path.abspath(args.helper))
+        except Exception:
+            traceback.print_exc()
+            print("FAILED gnome")
+            return 1
+        print("passed gnome" if status == 0 else f"FAILED gnome ({status})")
+        return status
     case, options = CASES[args.case]
     if options.get("xorg") and os.geteuid() != 0:
         print("skipped: Xorg with the dummy driver runs here only as root")
