@@ -32,6 +32,7 @@
 #include "linux/linux_settings.hpp"
 #include "linux/linux_windows.hpp"
 #include "linux/linux_xtypes.hpp"
+#include "linux/tick_log.hpp"
 #include "shell/platform.hpp"
 
 namespace linux_desktop {
@@ -195,6 +196,7 @@ class X11Platform final : public shell::Platform {
   std::array<XAtom, 3> screen_atoms_{};  // the root properties that change the screens
   gulong monitors_handler_ = 0;
   std::set<std::string> noted_;
+  TickLog tick_log_;          // outlives the timers, which write to it
   std::set<void*> timers_;    // the timers still pending, dropped with the platform
   std::optional<Warp> warp_;  // the last time this program moved the pointer
   struct IdleReading {
