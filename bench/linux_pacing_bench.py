@@ -34,15 +34,19 @@ from desktop import Desktop  # noqa: E402
 from linux_desktop_bench import cpu_seconds, memory_kib  # noqa: E402
 
 FRAME_US = 1e6 / 60
+# Night Time would darken the screen after five minutes without input, and a benchmark gives
+# none.
+NO_NIGHT = ["--night", "0"]
 LATE_MS = 8
 
 
 def scenes():
     """(name, size, bears, pictures) for every scene, pictures "none" or "kept"."""
     out = []
+    # The kept scenes of a size first, so that one earlier run keeps the pictures for both.
     for size in (0.25, 0.5):
-        for bears in (1, 6):
-            for pictures in ("none", "kept"):
+        for pictures in ("kept", "none"):
+            for bears in (1, 6):
                 what = "first run" if pictures == "none" else "kept"
                 out.append((f"{bears} bear{'s' if bears > 1 else ''} {size} {what}", size, bears,
                             pictures))
@@ -80,7 +84,8 @@ def measure(d, args, scene_args, log):
     else:
         if os.path.exists(log):
             os.remove(log)
-        app = d.app("--screen", "screen", *scene_args, env={**d.env, "BORV_TICK_LOG": log})
+        app = d.app("--screen", "screen", *NO_NIGHT, *scene_args,
+                    env={**d.env, "BORV_TICK_LOG": log})
     time.sleep(args.settle)
     others = {name: p.pid for name, p in d.processes if name in ("x", "picom")}
     start = time.monotonic()
@@ -107,7 +112,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--settle", type=float, default=5,
                         help="seconds each run goes before its CPU is measured")
-    parser.add_argument("--fill", type=float, default=120,
+    parser.add_argument("--fill", type=float, default=90,
                         help="seconds of the earlier run whose kept pictures the kept scenes use")
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--only", help="measure only the scenes whose name contains this")
@@ -139,8 +144,8 @@ def main():
                     shutil.rmtree(kept, ignore_errors=True)
                     print(f"(keeping pictures: six bears at {size} for {args.fill:.0f} s)",
                           flush=True)
-                    earlier = d.app("--screen", "screen", "--now", "--size", str(size),
-                                    "--bears", "6")
+                    earlier = d.app("--screen", "screen", *NO_NIGHT, "--now", "--size",
+                                    str(size), "--bears", "6")
                     time.sleep(args.fill)
                     d.end(earlier)
                     filled = size
