@@ -12,7 +12,7 @@ struct Ahead::State {
   std::deque<pictures::Key> queue;       // to be drawn, most urgent first
   std::optional<pictures::Key> drawing;  // being drawn
   std::unordered_map<pictures::Key, pictures::Cut, pictures::KeyHash> ready;
-  std::unordered_set<pictures::Key, pictures::KeyHash> not_kept;  // looked for in vain
+  std::unordered_set<pictures::Key, pictures::KeyHash> not_kept;       // looked for in vain
   std::unordered_map<pictures::Key, int, pictures::KeyHash> stood_in;  // frames, by missing key
   std::optional<pictures::Key> urged;  // the picture a frame waits for
 };
@@ -57,8 +57,8 @@ void Ahead::want(std::span<const pictures::Key> keys, const PictureCache& pictur
   int reads = 0, looks = 0;
   std::unordered_set<pictures::Key, pictures::KeyHash> queued;
   for (const pictures::Key& key : keys) {
-    if (!queued.insert(key).second || pictures.find(key) || parked.find(key) || shelf.holds(key) || s.ready.contains(key) ||
-        s.drawing == key) {
+    if (!queued.insert(key).second || pictures.find(key) || parked.find(key) || shelf.holds(key) ||
+        s.ready.contains(key) || s.drawing == key) {
       continue;
     }
     if (!s.not_kept.contains(key)) {

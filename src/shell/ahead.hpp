@@ -35,17 +35,17 @@ inline constexpr int kStandInFrames = 3;
 // looked for in vain: a read unpacks and checks the picture, a vain look costs little.
 inline constexpr int kKeptReadsPerTick = 2;
 inline constexpr int kKeptLooksPerTick = 16;
-// Drawn pictures waiting for their frame, at most: enough for a second of a pose's frames.
+// Drawn pictures waiting for their frame, at most: most of a second of a pose's frames.
 inline constexpr std::size_t kReadyMost = 16;
 
 class Ahead {
  public:
   Ahead(Platform& platform, Missing missing);
 
-  // The pictures wanted next, most urgent first (repeats are ignored), for pictures made for `cache_scale` pixels per
-  // unit. Those not in `pictures`, `parked` or `shelf` are read back from kept files (a few a
-  // tick) or queued to be drawn; the first queued is drawn now unless one is being drawn.
-  // Drawn pictures no longer wanted are shelved and kept for later runs.
+  // The pictures wanted next, most urgent first (repeats are ignored), for pictures made for
+  // `cache_scale` pixels per unit. Those not in `pictures`, `parked` or `shelf` are read back from
+  // kept files (a few a tick) or queued to be drawn; the first queued is drawn now unless one is
+  // being drawn. Drawn pictures no longer wanted are shelved and kept for later runs.
   void want(std::span<const pictures::Key> keys, const PictureCache& pictures,
             const PictureCache& parked, pictures::Shelf& shelf, double cache_scale, double now);
   // The cut drawn for `key`, taken out of the drawer; nothing when it is not drawn yet.
@@ -66,7 +66,6 @@ class Ahead {
   struct State;  // what the jobs aside hand their pictures back to
 
  private:
-
   Platform* platform_;
   Missing missing_;
   bool on_;

@@ -63,9 +63,8 @@ std::optional<pictures::Key> nearest(const PictureCache& pictures, const picture
 
 }  // namespace
 
-PictureCache::Entry entry_of(Platform& platform, const pictures::Key& key,
-                             const pictures::Cut& cut, double cache_scale, pictures::Shelf& shelf,
-                             double now) {
+PictureCache::Entry entry_of(Platform& platform, const pictures::Key& key, const pictures::Cut& cut,
+                             double cache_scale, pictures::Shelf& shelf, double now) {
   const pictures::RenderSize size = render_size(key.detail, cache_scale);
   platform.keep(pictures::kept_name(key.picture, size), shelf.put(key, cut, now));
   return image_of(platform, cut);
@@ -189,7 +188,7 @@ void Glass::draw(std::span<const stage::Sprite> sprites, PictureCache& pictures,
     }
     const stage::Sprite& sprite = sprites[i];
     pictures::Key key{sprite.picture, detail_for(sprite.scale_y)};
-    if (ahead && !pictures.find(key) && !parked.find(key) && !shelf.holds(key)) {
+    if (ahead && ahead->on() && !pictures.find(key) && !parked.find(key) && !shelf.holds(key)) {
       // Shown for this frame only, while the picture itself is on its way.
       const std::optional<pictures::Key> stand_in = nearest(pictures, key);
       if (stand_in && ahead->stand_in(key)) key = *stand_in;

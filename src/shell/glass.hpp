@@ -40,9 +40,8 @@ PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, dou
 
 // The cache entry for `key` from its freshly rendered `cut`, which is shelved and kept for
 // later runs; `now` marks it used.
-PictureCache::Entry entry_of(Platform& platform, const pictures::Key& key,
-                             const pictures::Cut& cut, double cache_scale, pictures::Shelf& shelf,
-                             double now);
+PictureCache::Entry entry_of(Platform& platform, const pictures::Key& key, const pictures::Cut& cut,
+                             double cache_scale, pictures::Shelf& shelf, double now);
 
 // Removes the entries not drawn for 0.9 seconds (detail 3) or 2.7 seconds (the others) by `now`;
 // an age that is not a number removes the entry too. The removed entries are parked in `parked`,

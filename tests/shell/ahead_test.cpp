@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "fixture.hpp"
 #include "pictures/pictures.hpp"
 #include "shell/fake_platform.hpp"
 #include "shell/glass.hpp"
 #include "shell/upcoming.hpp"
-#include "fixture.hpp"
 
 namespace shell {
 namespace {
@@ -21,8 +21,9 @@ namespace {
 using stage::PoseCode;
 
 pictures::Key bear_key(stage::Pose pose, int level, int frame, std::uint8_t detail = 2) {
-  return {stage::BearPicture{.pose = pose, .level = std::uint8_t(level), .frame = std::uint8_t(frame)},
-          detail};
+  return {
+      stage::BearPicture{.pose = pose, .level = std::uint8_t(level), .frame = std::uint8_t(frame)},
+      detail};
 }
 
 // A stage whose big bear holds `pose` at `level` (0 to 1), `clock` seconds into it, alone.
@@ -45,17 +46,33 @@ TEST(Upcoming, RunsThePoseOnFromWhereItIsThenTheNextBeat) {
   };
   const std::vector<Case> cases = {
       // Walk: 16 frames in 0.77 s, looping; 0.5 s in is frame 10, and all 16 are wanted.
-      {"a loop goes round", PoseCode::Walk, 1, 0.5,
-       {bear_key(PoseCode::Walk, 10, 10), bear_key(PoseCode::Walk, 10, 11)}, 16},
+      {"a loop goes round",
+       PoseCode::Walk,
+       1,
+       0.5,
+       {bear_key(PoseCode::Walk, 10, 10), bear_key(PoseCode::Walk, 10, 11)},
+       16},
       // Roar runs once over 40 frames in 2 s: 1.5 s in is frame 30, and only ten are left.
-      {"a pose run once stops at its end", PoseCode::Roar, 1, 1.5,
-       {bear_key(PoseCode::Roar, 10, 30), bear_key(PoseCode::Roar, 10, 31)}, 10},
+      {"a pose run once stops at its end",
+       PoseCode::Roar,
+       1,
+       1.5,
+       {bear_key(PoseCode::Roar, 10, 30), bear_key(PoseCode::Roar, 10, 31)},
+       10},
       // Eat has 48 frames: no more than a second and a half ahead.
-      {"a long pose is cut short", PoseCode::Eat, 1, 0, {bear_key(stage::Pose::eat({}), 10, 0)},
+      {"a long pose is cut short",
+       PoseCode::Eat,
+       1,
+       0,
+       {bear_key(stage::Pose::eat({}), 10, 0)},
        std::size_t(kFramesAhead)},
       // Easing in at level 4: the levels up to full at the first frame, then the frames.
-      {"easing in", PoseCode::Wave, 0.4, 0,
-       {bear_key(PoseCode::Wave, 4, 0), bear_key(PoseCode::Wave, 5, 0)}, 6 + 24},
+      {"easing in",
+       PoseCode::Wave,
+       0.4,
+       0,
+       {bear_key(PoseCode::Wave, 4, 0), bear_key(PoseCode::Wave, 5, 0)},
+       6 + 24},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,7 +168,7 @@ TEST_F(AheadTest, LeavesWhatIsAtHandAndReadsKeptPicturesBackAFewATick) {
     pictures::Shelf other(1 << 20);
     const auto bytes = other.put(keys[i], drawn(keys[i]), 0);
     fake.kept[pictures::kept_name(keys[i].picture, render_size(2, kScale))].assign(bytes.begin(),
-                                                                                  bytes.end());
+                                                                                   bytes.end());
   }
   fake.hold_aside = true;
   want(keys);
