@@ -120,7 +120,10 @@ def main():
     print(f"{'scene':<24} {'frames':>6} {'late p50':>8} {'p99':>6} {'max':>6} {'>8ms/min':>8} "
           f"{'took p50':>8} {'p99':>6} {'max':>6} {'CPU %':>6} {'(least-most)':>13} "
           f"{'RSS MiB':>7} {'Xvfb %':>6} {'picom %':>7}   (times in ms)")
-    with Desktop(os.path.abspath(args.program), os.path.abspath(args.helper)) as d:
+    # The X server's own screen saver would blank the screen after ten minutes without input,
+    # and the program takes a blanked screen for a locked one.
+    with Desktop(os.path.abspath(args.program), os.path.abspath(args.helper),
+                 x_args=["-s", "0"]) as d:
         kept = os.path.join(d.env["XDG_CACHE_HOME"], "borv-awake")
         log = os.path.join(d.dir, "ticks.log")
         # A first run fills the font caches a desktop session already has.
