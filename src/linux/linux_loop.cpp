@@ -17,11 +17,17 @@ struct TimerSource {
   std::function<void(double)>* fire;
   std::int64_t start_us;
   std::set<void*>* pending;
+  TickLog* log;
+  std::int64_t due_us, delay_us;
 };
 
 gboolean dispatch_timer(GSource* source, GSourceFunc, gpointer) {
   auto* timer = reinterpret_cast<TimerSource*>(source);
-  (*timer->fire)(static_cast<double>(g_get_monotonic_time() - timer->start_us) / 1e6);
+  const std::int64_t began = g_get_monotonic_time();
+  (*timer->fire)(static_cast<double>(began - timer->start_us) / 1e6);
+  if (timer->log->on()) {
+    timer->log->add(timer->due_us, began, g_get_monotonic_time(), timer->delay_us);
+  }
   return G_SOURCE_REMOVE;
 }
 
@@ -51,9 +57,12 @@ void Timers::start(double delay, std::function<void(double now)> fire) {
   timer->fire = new std::function<void(double)>(std::move(fire));
   timer->start_us = start_us_;
   timer->pending = &pending_;
+  timer->log = &log_;
   pending_.insert(source);
   const double us = std::isfinite(delay) ? std::clamp(delay, 0.0, 86400.0) * 1e6 : 0.0;
-  g_source_set_ready_time(source, g_get_monotonic_time() + static_cast<std::int64_t>(us));
+  timer->delay_us = static_cast<std::int64_t>(us);
+  timer->due_us = g_get_monotonic_time() + timer->delay_us;
+  g_source_set_ready_time(source, timer->due_us);
   g_source_attach(source, nullptr);
   g_source_unref(source);
 }

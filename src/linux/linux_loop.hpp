@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "linux/tick_log.hpp"
+
 namespace linux_desktop {
 
 // One-shot timers on the default main context; those still pending are dropped with the object,
@@ -23,6 +25,7 @@ class Timers {
 
  private:
   std::int64_t start_us_;
+  TickLog log_;  // outlives the timers, which write to it
   std::set<void*> pending_;
 };
 

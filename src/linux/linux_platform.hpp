@@ -35,6 +35,7 @@
 #include "linux/linux_settings.hpp"
 #include "linux/linux_windows.hpp"
 #include "linux/linux_xtypes.hpp"
+#include "linux/worker.hpp"
 #include "shell/platform.hpp"
 
 namespace linux_desktop {
@@ -122,6 +123,10 @@ class X11Platform final : public shell::Platform {
   bool login_start() override { return autostart_.on(); }
   void set_login_start(bool on) override;
   void start_timer(double delay, std::function<void(double now)> fire) override;
+  void run_aside(std::function<void()> work, std::function<void()> done) override {
+    worker_.run(std::move(work), std::move(done));
+  }
+  bool runs_aside() override { return true; }
   void run_loop() override;
   void log(std::string_view line) override;
 
@@ -198,6 +203,7 @@ class X11Platform final : public shell::Platform {
   std::array<XAtom, 3> screen_atoms_{};  // the root properties that change the screens
   gulong monitors_handler_ = 0;
   std::set<std::string> noted_;
+  Worker worker_;  // its jobs touch only what they own, so it may go at any time
   std::optional<Warp> warp_;  // the last time this program moved the pointer
   struct IdleReading {
     std::optional<std::uint64_t> ms;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "mac/mac_menu_target.h"
 #include "mac/mac_platform.h"
@@ -90,6 +91,19 @@ void MacPlatform::start_timer(double delay, std::function<void(double now)> fire
   timer.tolerance = delay * 0.1;
   // The common modes keep the bears moving while the status menu is open.
   [[NSRunLoop mainRunLoop] addTimer:timer forMode:NSRunLoopCommonModes];
+}
+
+void MacPlatform::run_aside(std::function<void()> work, std::function<void()> done) {
+  // One serial queue: jobs finish in the order given, and never crowd the cores.
+  if (aside_ == nil) aside_ = dispatch_queue_create("borv-awake.aside", DISPATCH_QUEUE_SERIAL);
+  auto job = std::make_shared<std::pair<std::function<void()>, std::function<void()>>>(
+      std::move(work), std::move(done));
+  dispatch_async(aside_, ^{
+    job->first();
+    dispatch_async(dispatch_get_main_queue(), ^{
+      job->second();
+    });
+  });
 }
 
 void MacPlatform::run_loop() {

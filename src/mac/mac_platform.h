@@ -7,6 +7,7 @@
 #import <AppKit/AppKit.h>
 #import <CoreGraphics/CoreGraphics.h>
 #import <QuartzCore/QuartzCore.h>
+#include <dispatch/dispatch.h>
 
 #include <chrono>
 #include <cstdint>
@@ -91,6 +92,8 @@ class MacPlatform final : public shell::Platform {
   bool login_start() override;
   void set_login_start(bool on) override;
   void start_timer(double delay, std::function<void(double now)> fire) override;
+  void run_aside(std::function<void()> work, std::function<void()> done) override;
+  bool runs_aside() override { return true; }
   void run_loop() override;
   void log(std::string_view line) override;
 
@@ -121,6 +124,7 @@ class MacPlatform final : public shell::Platform {
   keep::KeptFiles& kept();
 
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  dispatch_queue_t aside_ = nil;  // the serial queue of work kept off the ticks, once asked for
   std::unordered_map<shell::WindowId, Overlay> overlays_;
   std::unordered_map<shell::LayerId, Layer> layers_;
   std::unordered_map<shell::ImageId, CfOwned<CGImageRef>> images_;

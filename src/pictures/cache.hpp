@@ -85,6 +85,12 @@ class Cache {
     bytes_ += extra;
   }
 
+  // Calls `visit(key, entry)` for every entry, in no particular order.
+  template <typename Visit>
+  void each(Visit&& visit) const {
+    for (const auto& [key, slot] : entries_) visit(key, slot.entry);
+  }
+
   // Drops every entry for which `stale(key, entry)` is true.
   template <typename Stale>
   void drop_if(Stale&& stale) {

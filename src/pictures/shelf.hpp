@@ -39,6 +39,8 @@ class Shelf {
   // size. Nothing is allocated for bytes that fail their checks.
   std::optional<Cut> take(const Key& key, std::span<const std::uint8_t> kept, RenderSize size,
                           double now);
+  // Whether a cut is shelved for `key`, without unpacking it.
+  bool holds(const Key& key) const { return cuts_.find(key) != nullptr; }
   void clear() { cuts_.clear(); }
 
   std::size_t size() const { return cuts_.size(); }    // cuts shelved

@@ -23,6 +23,7 @@ Display::Display(Platform& platform, const opts::Options& options, const ScreenI
       idle_after(options.idle),
       last_active(now),
       info(info),
+      ahead(platform, kMissing),
       rng{seed} {
   layout();
 }
@@ -36,6 +37,7 @@ void Display::layout() {
     pictures.clear();
     parked.clear();
     shelf.clear();
+    ahead.clear();
     cache_scale = pixel_scale;
     last_sweep = 0;
     if (glass) glass->hide();

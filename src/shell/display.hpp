@@ -11,6 +11,7 @@
 #include "night/sky.hpp"
 #include "options/options.hpp"
 #include "pictures/shelf.hpp"
+#include "shell/ahead.hpp"
 #include "shell/glass.hpp"
 #include "shell/handles.hpp"
 #include "shell/platform.hpp"
@@ -29,6 +30,11 @@ inline constexpr std::size_t kShelfBudget = std::size_t{24} << 20;
 // sending them anew: about 130 of a bear's pictures at 1080p. They live in the X server's memory
 // on Linux and in the program's on a Mac.
 inline constexpr std::size_t kParkedBudget = std::size_t{16} << 20;
+
+// What a frame does with a picture neither at hand nor kept, when pictures are drawn ahead.
+// Rendering it on the spot: measured on the X desktop, letting a near picture stand in gave no
+// fewer late frames (the worker seldom leaves one missing), and every frame stays exact.
+inline constexpr Missing kMissing = Missing::RenderNow;
 
 // Seconds, after a summon, during which activity does not send the bears home.
 inline constexpr double kSummonHold = 3;
@@ -52,6 +58,7 @@ struct Display {
   PictureCache pictures;
   PictureCache parked;                  // swept out of `pictures`, within `kParkedBudget`
   pictures::Shelf shelf{kShelfBudget};  // every picture made for `cache_scale`, packed
+  Ahead ahead;                          // draws the pictures the stages will want next
   double cache_scale = 0;               // pixels per design unit the pictures are made for
   double last_sweep = 0;
   stage::Rng rng;

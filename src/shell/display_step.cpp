@@ -10,6 +10,7 @@
 #include "shell/app.hpp"
 #include "shell/night_time.hpp"
 #include "shell/probes.hpp"
+#include "shell/upcoming.hpp"
 
 namespace shell {
 
@@ -53,6 +54,16 @@ bool pointer_moved(Display& d, Point pointer) {
   d.last_pointer = pointer;
   d.pointer_here = on;
   return moved;
+}
+
+// Tells the drawer what the stages will show next: every stage's current poses before any
+// stage's next beat.
+void want_ahead(Display& d, double now) {
+  if (!d.ahead.on()) return;
+  std::vector<pictures::Key> soon, later;
+  for (const stage::Stage& st : d.stages) upcoming(st, soon, later);
+  soon.insert(soon.end(), later.begin(), later.end());
+  d.ahead.want(soon, d.pictures, d.parked, d.shelf, d.cache_scale, now);
 }
 
 void fade_shimmer(Display& d, double now, double dt) {
@@ -133,8 +144,10 @@ void App::animate(Display& d, double now, double dt) {
       sprites.insert(sprites.end(), more.begin(), more.end());
     }
     if (d.glass) {
-      d.glass->draw(sprites, d.pictures, d.parked, d.shelf, d.cache_scale, d.info.scale, now);
+      d.glass->draw(sprites, d.pictures, d.parked, d.shelf, d.cache_scale, d.info.scale, now,
+                    &d.ahead);
     }
+    want_ahead(d, now);
     if (now - d.last_sweep > 0.3) {
       d.last_sweep = now;
       sweep(d.pictures, d.parked, kParkedBudget, now);

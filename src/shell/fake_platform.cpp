@@ -376,6 +376,30 @@ void FakePlatform::start_timer(double delay, std::function<void(double now)> fir
   timers_.push_back({now_ + delay, timer_order_++, std::move(fire)});
 }
 
+void FakePlatform::run_aside(std::function<void()> work, std::function<void()> done) {
+  if (hold_aside) {
+    held_.emplace_back(std::move(work), std::move(done));
+    return;
+  }
+  ++aside_run;
+  work();
+  done();
+}
+
+void FakePlatform::finish_aside(std::size_t count) {
+  // A finished job may give more: those wait for a later call.
+  auto jobs = std::move(held_);
+  held_.clear();
+  const std::size_t n = std::min(count, jobs.size());
+  held_.insert(held_.begin(), std::make_move_iterator(jobs.begin() + n),
+               std::make_move_iterator(jobs.end()));
+  for (std::size_t i = 0; i < n; ++i) {
+    ++aside_run;
+    jobs[i].first();
+    jobs[i].second();
+  }
+}
+
 bool FakePlatform::login_start() {
   if (!desktop.login_start_available) problem("login_start: asked where it is not offered");
   return desktop.login_start_available && desktop.login_start;

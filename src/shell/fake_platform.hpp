@@ -113,6 +113,13 @@ class FakePlatform : public Platform {
   std::size_t timers_fired() const { return fired_; }
   // The delay the latest timer was armed with.
   double last_delay() const { return last_delay_; }
+  // Jobs given to `run_aside` run at once unless held; held ones wait for `finish_aside`.
+  bool aside = false;  // claims to run work aside, so that the shell gives it some
+  bool hold_aside = false;
+  std::size_t aside_run = 0;  // jobs run so far
+  std::size_t aside_held() const { return held_.size(); }
+  // Runs the first `count` held jobs (all by default), in the order they were given.
+  void finish_aside(std::size_t count = SIZE_MAX);
 
   // Input, from both sources at the current time: a key, a click or scroll of `type`, or the
   // pointer moved to `p`. Each also counts as any input.
@@ -203,6 +210,8 @@ class FakePlatform : public Platform {
   bool login_start() override;
   void set_login_start(bool on) override;
   void start_timer(double delay, std::function<void(double now)> fire) override;
+  void run_aside(std::function<void()> work, std::function<void()> done) override;
+  bool runs_aside() override { return aside; }
   void run_loop() override;
   void log(std::string_view line) override { lines.emplace_back(line); }
 
@@ -224,6 +233,7 @@ class FakePlatform : public Platform {
   std::uint64_t timer_order_ = 0;
   std::size_t fired_ = 0;
   double last_delay_ = 0;
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> held_;
   bool changing_ = false;
   std::vector<LayerId> touched_;  // changed in the open transaction
   MenuActions* actions_ = nullptr;

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "night/fade.hpp"
 #include "pictures/pictures.hpp"
+#include "shell/ahead.hpp"
 
 namespace shell {
 
@@ -19,16 +22,59 @@ std::uint8_t detail_for(double scale_y) {
   return 3;
 }
 
+pictures::RenderSize render_size(std::uint8_t detail, double cache_scale) {
+  const double r = detail * cache_scale * 0.5;
+  pictures::RenderSize size;
+  size.prop_scale = static_cast<float>(r);
+  const double h = std::round(static_cast<double>(static_cast<float>(r * 226)));
+  size.bear_pixels = static_cast<std::uint32_t>(
+      std::clamp(h, 0.0, static_cast<double>(std::numeric_limits<std::uint32_t>::max())));
+  return size;
+}
+
+namespace {
+
+PictureCache::Entry image_of(Platform& platform, const pictures::Cut& cut) {
+  const ImageId id = platform.create_image(cut.pixels.width, cut.pixels.height, cut.pixels.rgba);
+  return {Image(platform, id), cut.crop, cut.pixels.rgba.size(), 0};
+}
+
+// The picture nearest to `key` among those at hand: the same bear in the same pose at the same
+// detail, the closest in level first and then in frame; nothing when there is none.
+std::optional<pictures::Key> nearest(const PictureCache& pictures, const pictures::Key& key) {
+  const stage::BearPicture* want = key.picture.bear();
+  if (!want) return std::nullopt;
+  std::optional<pictures::Key> best;
+  int best_distance = 0;
+  const int frames = stage::frames(want->pose.code);
+  pictures.each([&](const pictures::Key& k, const PictureCache::Entry& entry) {
+    const stage::BearPicture* b = k.picture.bear();
+    if (!b || k.detail != key.detail || b->little != want->little || b->pose != want->pose ||
+        entry.image.id() == 0) {
+      return;
+    }
+    const int apart = std::abs(int(b->frame) - int(want->frame));
+    const int distance =
+        100 * std::abs(int(b->level) - int(want->level)) + std::min(apart, frames - apart);
+    if (!best || distance < best_distance) best = k, best_distance = distance;
+  });
+  return best;
+}
+
+}  // namespace
+
+PictureCache::Entry entry_of(Platform& platform, const pictures::Key& key, const pictures::Cut& cut,
+                             double cache_scale, pictures::Shelf& shelf, double now) {
+  const pictures::RenderSize size = render_size(key.detail, cache_scale);
+  platform.keep(pictures::kept_name(key.picture, size), shelf.put(key, cut, now));
+  return image_of(platform, cut);
+}
+
 PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, double cache_scale,
                                pictures::Shelf& shelf, double now) {
   std::optional<pictures::Cut> shelved = shelf.find(key, now);
   if (!shelved) {
-    const double r = key.detail * cache_scale * 0.5;
-    pictures::RenderSize size;
-    size.prop_scale = static_cast<float>(r);
-    const double h = std::round(static_cast<double>(static_cast<float>(r * 226)));
-    size.bear_pixels = static_cast<std::uint32_t>(
-        std::clamp(h, 0.0, static_cast<double>(std::numeric_limits<std::uint32_t>::max())));
+    const pictures::RenderSize size = render_size(key.detail, cache_scale);
     // An earlier run may have rendered this picture at this size already; what it kept is
     // checked, and rendered again when damaged.
     const std::string name = pictures::kept_name(key.picture, size);
@@ -41,9 +87,7 @@ PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, dou
       platform.keep(name, shelf.put(key, *shelved, now));
     }
   }
-  const pictures::Cut& cut = *shelved;
-  const ImageId id = platform.create_image(cut.pixels.width, cut.pixels.height, cut.pixels.rgba);
-  return {Image(platform, id), cut.crop, cut.pixels.rgba.size(), 0};
+  return image_of(platform, *shelved);
 }
 
 void sweep(PictureCache& pictures, PictureCache& parked, std::size_t parked_budget, double now) {
@@ -123,7 +167,7 @@ void Glass::set_level(WindowLevel level) {
 
 void Glass::draw(std::span<const stage::Sprite> sprites, PictureCache& pictures,
                  PictureCache& parked, pictures::Shelf& shelf, double cache_scale,
-                 double backing_scale, double now) {
+                 double backing_scale, double now, Ahead* ahead) {
   const Rect frame = platform_->window_frame(window_.id());
   platform_->begin_changes();
   while (layers_.size() < sprites.size()) {
@@ -143,9 +187,19 @@ void Glass::draw(std::span<const stage::Sprite> sprites, PictureCache& pictures,
       continue;
     }
     const stage::Sprite& sprite = sprites[i];
-    const pictures::Key key{sprite.picture, detail_for(sprite.scale_y)};
+    pictures::Key key{sprite.picture, detail_for(sprite.scale_y)};
+    if (ahead && ahead->on() && !pictures.find(key) && !parked.find(key) && !shelf.holds(key)) {
+      // Shown for this frame only, while the picture itself is on its way.
+      const std::optional<pictures::Key> stand_in = nearest(pictures, key);
+      if (stand_in && ahead->stand_in(key)) key = *stand_in;
+    }
     const PictureCache::Entry& entry = pictures.get(key, now, [&](const pictures::Key& k) {
       if (std::optional<PictureCache::Entry> waiting = parked.take(k)) return std::move(*waiting);
+      if (ahead) {
+        if (std::optional<pictures::Cut> drawn = ahead->take(k)) {
+          return entry_of(*platform_, k, *drawn, cache_scale, shelf, now);
+        }
+      }
       return make_entry(*platform_, k, cache_scale, shelf, now);
     });
     if (entry.image.id() == 0) {

@@ -19,6 +19,8 @@
 
 namespace shell {
 
+class Ahead;
+
 // A display's images of pictures, keyed by picture and detail (1, 2 or 3).
 using PictureCache = pictures::Cache<Image>;
 
@@ -26,11 +28,20 @@ using PictureCache = pictures::Cache<Image>;
 // 3 beyond.
 std::uint8_t detail_for(double scale_y);
 
+// How big a picture of `detail` is rendered for `cache_scale` pixels per unit: detail ×
+// `cache_scale` × 0.5 pixels per unit.
+pictures::RenderSize render_size(std::uint8_t detail, double cache_scale);
+
 // The cache entry for `key`: its cut from `shelf`, or else the cut an earlier run kept, or else
 // rendered at detail × `cache_scale` × 0.5 pixels per unit, cut to its visible pixels, shelved
 // and kept for later runs; made into an image. `now` marks the cut used.
 PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, double cache_scale,
                                pictures::Shelf& shelf, double now);
+
+// The cache entry for `key` from its freshly rendered `cut`, which is shelved and kept for
+// later runs; `now` marks it used.
+PictureCache::Entry entry_of(Platform& platform, const pictures::Key& key, const pictures::Cut& cut,
+                             double cache_scale, pictures::Shelf& shelf, double now);
 
 // Removes the entries not drawn for 0.9 seconds (detail 3) or 2.7 seconds (the others) by `now`;
 // an age that is not a number removes the entry too. The removed entries are parked in `parked`,
@@ -47,11 +58,13 @@ class Glass {
   // Hides the window, removes every sprite layer and clears the darkness.
   void hide();
   // Shows `sprites` (AppKit points, back to front), one layer each, with pictures from
-  // `pictures` (or, once swept, from `parked`, else from `shelf`) made for `cache_scale` pixels
-  // per unit on a screen of `backing_scale` pixels per point; `now` marks the pictures used.
-  // Layers beyond the sprites stay, hidden.
+  // `pictures` (or, once swept, from `parked`, else drawn by `ahead`, else from `shelf`) made
+  // for `cache_scale` pixels per unit on a screen of `backing_scale` pixels per point; `now`
+  // marks the pictures used. A picture still missing may have the nearest one of its pose
+  // stand in for it, when `ahead` says so. Layers beyond the sprites stay, hidden.
   void draw(std::span<const stage::Sprite> sprites, PictureCache& pictures, PictureCache& parked,
-            pictures::Shelf& shelf, double cache_scale, double backing_scale, double now);
+            pictures::Shelf& shelf, double cache_scale, double backing_scale, double now,
+            Ahead* ahead = nullptr);
   // Raises the window above everything while `darkness` (0 to 1) is above 0, and sets the shade
   // and veil for it.
   void darken(double darkness);

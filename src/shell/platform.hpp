@@ -272,6 +272,15 @@ class Platform {
   virtual void set_login_start(bool on) = 0;
   // Arms one one-shot timer; after `delay` seconds it calls `fire` once with the monotonic time.
   virtual void start_timer(double delay, std::function<void(double now)> fire) = 0;
+  // Runs `work` away from the ticks, then `done` on the event loop once `work` has finished; jobs
+  // finish in the order they were given. `work` must touch nothing but what it owns: it may run
+  // on another thread. A backend without such a place runs both here and now, in order.
+  virtual void run_aside(std::function<void()> work, std::function<void()> done) {
+    work();
+    done();
+  }
+  // Whether `run_aside` runs its work away from the ticks; work is given ahead only if so.
+  virtual bool runs_aside() { return false; }
   // Runs the event loop until the application quits.
   virtual void run_loop() = 0;
   // Writes one line (no newline in it) to standard error.

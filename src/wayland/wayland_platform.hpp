@@ -26,6 +26,7 @@
 #include "linux/linux_paint.hpp"
 #include "linux/linux_scene.hpp"
 #include "linux/linux_settings.hpp"
+#include "linux/worker.hpp"
 #include "shell/platform.hpp"
 #include "wayland/idle_clock.hpp"
 #include "wayland/stand_in_pointer.hpp"
@@ -114,6 +115,10 @@ class WaylandPlatform final : public shell::Platform {
   bool login_start() override { return autostart_.on(); }
   void set_login_start(bool on) override;
   void start_timer(double delay, std::function<void(double now)> fire) override;
+  void run_aside(std::function<void()> work, std::function<void()> done) override {
+    worker_.run(std::move(work), std::move(done));
+  }
+  bool runs_aside() override { return true; }
   void run_loop() override;
   void log(std::string_view line) override;
 
@@ -150,6 +155,7 @@ class WaylandPlatform final : public shell::Platform {
   shell::Edition edition_;
   std::int64_t start_us_;
   linux_desktop::Timers timers_;
+  linux_desktop::Worker worker_;  // its jobs touch only what they own, so it may go at any time
   linux_desktop::Settings settings_;
   linux_desktop::Autostart autostart_;
   linux_desktop::Instance instance_;

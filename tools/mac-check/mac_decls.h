@@ -52,6 +52,25 @@ static inline id CFBridgingRelease(CFTypeRef cf) { return (__bridge_transfer id)
 
 #endif
 
+// --- libdispatch (dispatch objects are Objective-C objects under ARC) ---------------------------
+#if defined(MAC_DECLS_WANT_DISPATCH) && !defined(MAC_DECLS_DISPATCH)
+#define MAC_DECLS_DISPATCH
+
+@protocol OS_dispatch_queue <NSObject>
+@end
+@protocol OS_dispatch_queue_attr <NSObject>
+@end
+typedef NSObject<OS_dispatch_queue>* dispatch_queue_t;
+typedef NSObject<OS_dispatch_queue_attr>* dispatch_queue_attr_t;
+typedef void (^dispatch_block_t)(void);
+#define DISPATCH_QUEUE_SERIAL nullptr
+
+MAC_DECLS_C dispatch_queue_t dispatch_queue_create(const char* label, dispatch_queue_attr_t attr);
+MAC_DECLS_C void dispatch_async(dispatch_queue_t queue, dispatch_block_t block);
+MAC_DECLS_C dispatch_queue_t dispatch_get_main_queue(void);
+
+#endif
+
 // --- Core Graphics: geometry (the same structures as Foundation's on 64-bit macOS) --------------
 #if defined(MAC_DECLS_WANT_CORE_GRAPHICS) && !defined(MAC_DECLS_CORE_GRAPHICS)
 #define MAC_DECLS_CORE_GRAPHICS

@@ -1,0 +1,83 @@
+#include "shell/upcoming.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "shell/glass.hpp"
+
+namespace shell {
+
+namespace {
+
+void add(std::vector<pictures::Key>& keys, const stage::BearPicture& bear, std::uint8_t detail) {
+  const pictures::Key key{bear, detail};
+  if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+}
+
+// A pose eases in from `level` to full at its first frame, then runs its frames from `frame`
+// on, round its cycle when it loops.
+void pose_ahead(std::vector<pictures::Key>& keys, bool little, stage::Pose pose, int level,
+                int frame, std::uint8_t detail) {
+  for (int l = std::clamp(level, 0, 10); l < 10; ++l) {
+    add(keys, {.little = little, .pose = pose, .level = std::uint8_t(l), .frame = 0}, detail);
+  }
+  const stage::PoseInfo& info = stage::info(pose.code);
+  const int count = std::min<int>(info.frames, kFramesAhead);
+  for (int i = 0; i < count; ++i) {
+    int f = frame + i;
+    if (f >= info.frames) {
+      if (info.runs != stage::Runs::Loops) break;
+      f -= info.frames;
+    }
+    add(keys, {.little = little, .pose = pose, .level = 10, .frame = std::uint8_t(f)}, detail);
+  }
+}
+
+// The frame a bear's pose shows now, as its sprite does.
+int frame_now(const stage::Bear& bear) {
+  const stage::PoseInfo& info = stage::info(bear.pose.code);
+  double h = bear.clock / info.cycle;
+  if (info.runs == stage::Runs::Loops) h -= std::trunc(h);
+  if (info.runs == stage::Runs::Once) h = std::min(h, 0.999);
+  if (info.runs == stage::Runs::Still) h = 0;
+  return std::clamp(static_cast<int>(info.frames * h), 0, info.frames - 1);
+}
+
+void now_ahead(std::vector<pictures::Key>& keys, const stage::Bear& bear) {
+  if (!bear.present) return;
+  const std::uint8_t detail = detail_for(bear.size);
+  const int level = static_cast<int>(std::lround(std::clamp(bear.level, 0.0, 1.0) * 10));
+  // A bear easing into its pose stays at its first frame until the pose is full.
+  pose_ahead(keys, bear.little, bear.pose, level, level < 10 ? 0 : frame_now(bear), detail);
+  if (bear.next_pose != bear.pose) pose_ahead(keys, bear.little, bear.next_pose, 0, 0, detail);
+}
+
+// What the first beat after the current one asks of `bear`, if anything.
+void next_ahead(std::vector<pictures::Key>& keys, const stage::Stage& st, const stage::Bear& bear,
+                stage::Who who) {
+  if (st.script.size() < 2) return;
+  const stage::Beat& beat = st.script[1];
+  const std::uint8_t detail = detail_for(bear.size);
+  if (const auto* act = std::get_if<stage::Act>(&beat)) {
+    const auto& pose = who == stage::Who::Big ? act->big : act->little;
+    if (pose) pose_ahead(keys, bear.little, *pose, 0, 0, detail);
+  } else if (const auto* move = std::get_if<stage::Move>(&beat)) {
+    const auto& spot = who == stage::Who::Big ? move->big : move->little;
+    if (spot) pose_ahead(keys, bear.little, stage::PoseCode::Walk, 10, 0, detail_for(spot->size));
+  } else if (std::holds_alternative<stage::Hop>(beat) && who == stage::Who::Big) {
+    pose_ahead(keys, false, stage::PoseCode::Hop, 0, 0, detail);
+  }
+}
+
+}  // namespace
+
+void upcoming(const stage::Stage& stage, std::vector<pictures::Key>& soon,
+              std::vector<pictures::Key>& later) {
+  now_ahead(soon, stage.big);
+  now_ahead(soon, stage.little);
+  next_ahead(later, stage, stage.big, stage::Who::Big);
+  next_ahead(later, stage, stage.little, stage::Who::Little);
+}
+
+}  // namespace shell
