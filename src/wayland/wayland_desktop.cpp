@@ -45,7 +45,7 @@ void ask_compositor(Session& session) {
   session.layer_shell = found;
 }
 
-shell::OpenedDesktop open_wayland(const char* program, shell::DesktopUse use) {
+shell::OpenedDesktop open_wayland(const char* program) {
   gdk_set_allowed_backends("wayland");
   // Everything is painted with Cairo into shared memory; GL would only cost memory.
   g_setenv("GDK_GL", "disable", FALSE);
@@ -57,7 +57,6 @@ shell::OpenedDesktop open_wayland(const char* program, shell::DesktopUse use) {
   auto platform = std::make_unique<WaylandPlatform>(gdk_display_get_default(),
                                                     linux_desktop::edition_of(program),
                                                     linux_desktop::started_as(program));
-  if (use == shell::DesktopUse::Report) platform->for_report();
   platform->await_answers(1.0);
   return {std::move(platform), {}};
 }
@@ -75,7 +74,7 @@ OpenedDesktop open_desktop(const char* program, DesktopUse use) {
   if (session.wayland_display) ask_compositor(session);
   switch (choose_backend(session)) {
     case Backend::Wayland:
-      return open_wayland(program, use);
+      return open_wayland(program);
     case Backend::X11:
       return linux_desktop::open_x11(program, use);
     case Backend::None:

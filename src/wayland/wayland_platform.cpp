@@ -164,8 +164,9 @@ std::vector<shell::ScreenInfo> WaylandPlatform::screens() {
 }
 
 shell::Point WaylandPlatform::pointer() {
-  const bool input = !report_ && idle_ && idle_->recent();
-  return stand_in_.read(screens(), input);
+  // Wayland tells a program nothing of the pointer's place: off every screen, so a report names
+  // none and no screen takes it for a pointer resting on it. Input counts per seat instead.
+  return {-1e6, -1e6};
 }
 
 std::optional<shell::Rect> WaylandPlatform::main_screen_frame() { return std::nullopt; }
@@ -178,8 +179,9 @@ bool WaylandPlatform::screen_locked() {
 // --- Raw readings --------------------------------------------------------------------------------
 
 double WaylandPlatform::seconds_since(shell::EventSource, shell::EventType type) {
-  // The compositor tells only when the seat was last used, not by what kind of input.
-  if (type != shell::EventType::AnyInput || !idle_) {
+  // The compositor tells only when the seat was last used, not by what kind of input: any of it
+  // stands for a key pressed on every screen (the seat's input is not placed on a screen).
+  if ((type != shell::EventType::AnyInput && type != shell::EventType::KeyDown) || !idle_) {
     return std::numeric_limits<double>::quiet_NaN();
   }
   return idle_->seconds_since(now());

@@ -29,7 +29,6 @@
 #include "linux/worker.hpp"
 #include "shell/platform.hpp"
 #include "wayland/idle_clock.hpp"
-#include "wayland/stand_in_pointer.hpp"
 #include "wayland/surface_area.hpp"
 #include "wayland/sway_ipc.hpp"
 #include "wayland/wayland_globals.hpp"
@@ -46,9 +45,6 @@ class WaylandPlatform final : public shell::Platform {
   // Asks the session's services everything the shell will ask about, and waits up to `seconds`
   // for their first answers: a one-time report has no later reading to wait for.
   void await_answers(double seconds);
-  // The platform serves a one-time report: the stand-in pointer stays off the screens, since
-  // the program's own start is no one's input.
-  void for_report() { report_ = true; }
 
   std::vector<shell::ScreenInfo> screens() override;
   shell::Point pointer() override;
@@ -119,6 +115,7 @@ class WaylandPlatform final : public shell::Platform {
     worker_.run(std::move(work), std::move(done));
   }
   bool runs_aside() override { return true; }
+  bool input_per_seat() override { return true; }
   void run_loop() override;
   void log(std::string_view line) override;
 
@@ -167,7 +164,6 @@ class WaylandPlatform final : public shell::Platform {
   linux_desktop::InhibitService inhibit_service_;
   Globals globals_;
   std::optional<IdleClock> idle_;
-  StandInPointer stand_in_;
   SwayIpc sway_;
   linux_desktop::Images images_;
   linux_desktop::LayerTree layers_;
@@ -182,7 +178,6 @@ class WaylandPlatform final : public shell::Platform {
   std::map<GdkMonitor*, std::uint32_t> numbers_;  // each output's number while it is there
   std::uint32_t next_number_ = 1;
   std::set<std::string> noted_;
-  bool report_ = false;
 };
 
 }  // namespace wayland_desktop
