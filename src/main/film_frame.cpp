@@ -3,14 +3,16 @@
 #include <cmath>
 #include <numbers>
 
+#include "main/cairo_image.hpp"
 #include "pen/cairo.hpp"
 
 namespace tools {
 
 namespace {
 
+// Colours are given to Cairo with red and blue swapped: see draw_frame.
 void draw_rect(cairo_t* cr, const PixelRect& rect, Rgb colour) {
-  cairo_set_source_rgb(cr, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
+  cairo_set_source_rgb(cr, colour.blue / 255.0, colour.green / 255.0, colour.red / 255.0);
   cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
   cairo_fill(cr);
 }
@@ -41,6 +43,12 @@ void draw_sprite(cairo_t* cr, const stage::Sprite& sprite, FilmPictures& picture
 
 }  // namespace
 
+png::ImageView frame_view(cairo_surface_t* frame) {
+  png::ImageView view = view_of(frame);
+  view.layout = png::Layout::Rgba;
+  return view;
+}
+
 void draw_frame(cairo_t* cr, std::span<const stage::Sprite> sprites, FilmPictures& pictures,
                 night::Sky sky) {
   const bool dark = sky != night::Sky::Day;
@@ -48,7 +56,7 @@ void draw_frame(cairo_t* cr, std::span<const stage::Sprite> sprites, FilmPicture
   if (dark) {
     pen::fill_rgb(cr, 0, 0, 0);
   } else {
-    pen::fill_rgb(cr, 214, 222, 230);
+    pen::fill_rgb(cr, 230, 222, 214);
   }
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   if (!dark) draw_windows(cr);

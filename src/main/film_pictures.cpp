@@ -27,10 +27,11 @@ pictures::Cache<FilmImage>::Entry FilmPictures::make(const stage::Picture& pictu
   ++renders_;
   const pen::Pixels whole = pictures::render(picture, size_);
   pictures::Cut cut = pictures::cut(whole);
-  std::vector<std::uint8_t>& argb = cut.pixels.rgba;
-  pen::swap_red_blue(argb.data(), argb.data(), argb.size());
-  const std::size_t bytes = argb.size();
-  FilmImage image{.bytes = std::move(argb),
+  // Kept as bytes R, G, B, A, which Cairo reads as a picture with red and blue swapped: the
+  // film draws its frames that way round.
+  std::vector<std::uint8_t>& rgba = cut.pixels.rgba;
+  const std::size_t bytes = rgba.size();
+  FilmImage image{.bytes = std::move(rgba),
                   .packed = false,
                   .left = static_cast<int>(cut.left),
                   .top = static_cast<int>(cut.top),

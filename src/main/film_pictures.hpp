@@ -34,8 +34,9 @@ inline constexpr std::size_t kFilmPlainBudget = std::size_t{32} << 20;
 
 enum class Mirror : bool { No, Yes };
 
-// A picture as the film keeps it: the Cairo pixels of its visible part, plain or packed, and where
-// that part lies in the whole picture.
+// A picture as the film keeps it: the premultiplied R, G, B, A bytes of its visible part (which
+// Cairo reads with red and blue swapped, as the film draws), plain or packed, and where that part
+// lies in the whole picture.
 struct FilmImage {
   std::vector<std::uint8_t> bytes;
   bool packed = false;

@@ -57,7 +57,7 @@ void FrameWriter::submit(Frame& frame, int number) {
   ++submitted_;
   if (workers_.empty()) {
     lock.unlock();
-    auto bytes = inline_encoder_.encode(view_of(frame.surface.get()));
+    auto bytes = inline_encoder_.encode(frame_view(frame.surface.get()));
     lock.lock();
     free_.push_back(&frame);
     encoded_.emplace(number, std::move(bytes));
@@ -80,7 +80,7 @@ void FrameWriter::work() {
     const bool wanted = !error_;
     lock.unlock();
     auto bytes =
-        wanted ? encoder.encode(view_of(frame->surface.get())) : std::vector<std::uint8_t>{};
+        wanted ? encoder.encode(frame_view(frame->surface.get())) : std::vector<std::uint8_t>{};
     lock.lock();
     free_.push_back(frame);
     encoded_.emplace(frame->number, std::move(bytes));

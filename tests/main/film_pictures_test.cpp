@@ -27,6 +27,13 @@ struct Frame {
   pen::Surface surface = pen::blank_surface(kFilmWidth, kFilmHeight, "film size");
   pen::Context cr = pen::context_for(surface.get(), "film size");
 
+  void swap_red_blue() {
+    cairo_surface_flush(surface.get());
+    std::uint8_t* bytes = cairo_image_surface_get_data(surface.get());
+    pen::swap_red_blue(bytes, bytes, std::size_t{4} * kFilmWidth * kFilmHeight);
+    cairo_surface_mark_dirty(surface.get());
+  }
+
   friend bool operator==(const Frame& a, const Frame& b) {
     cairo_surface_flush(a.surface.get());
     cairo_surface_flush(b.surface.get());
@@ -84,7 +91,11 @@ TEST(FilmPictures, CutPicturesDrawTheSamePixelsAsWholeOnes) {
   FilmPictures pictures(kBearHeight);
   draw_frame(cut.cr.get(), sprites, pictures, night::Sky::Day);
   draw_frame(whole.cr.get(), {}, pictures, night::Sky::Day);
+  // The film draws with red and blue swapped; the plain drawing goes over the background turned
+  // back, and is turned once more to compare.
+  whole.swap_red_blue();
   for (const Sprite& sprite : sprites) draw_whole(whole.cr.get(), sprite, kBearHeight);
+  whole.swap_red_blue();
   EXPECT_TRUE(cut == whole);
 }
 
