@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "main/film.hpp"
@@ -135,6 +137,47 @@ TEST(FilmPictures, TheBudgetChangesWhatIsKeptButNotTheFrames) {
   EXPECT_EQ(reference.pictures.renders(), reference.pictures.size());
   EXPECT_EQ(packed.pictures.renders(), reference.pictures.renders()) << "packed, nothing dropped";
   EXPECT_GT(dropped.pictures.renders(), reference.pictures.renders());
+}
+
+// Pictures asked for ahead and rendered on another thread while the frames are drawn: each is
+// rendered once, by whichever thread comes first, and the frames do not change.
+TEST(FilmPictures, PicturesMadeAheadDrawTheSameFrames) {
+  Options options;
+  options.size = 0.1;
+  options.show = stage::Show::Tag;
+  const double bear_height = options.size * kFilmHeight;
+  constexpr int kFrames = 40;
+  struct Run {
+    FilmPictures pictures;
+    stage::Rng rng{kFilmSeed};
+    stage::Stage stage;
+    Frame frame;
+    Run(double bear_height, const Options& options)
+        : pictures(bear_height), stage(film_stage(options, rng)) {}
+    void draw() { draw_frame(frame.cr.get(), stage.sprites(), pictures, night::Sky::Day); }
+  };
+  Run inline_only(bear_height, options), ahead(bear_height, options);
+  std::atomic<int> wakes = 0;
+  ahead.pictures.on_wanted([&] { ++wakes; });
+  stage::Rng scout_rng = ahead.rng;
+  stage::Stage scout = ahead.stage;
+  for (int n = 0; n < kFrames; ++n) {
+    for (const Sprite& sprite : scout.sprites()) ahead.pictures.want(sprite.picture);
+    scout.step(scout_rng, kFrameSeconds);
+  }
+  EXPECT_GT(wakes.load(), 0);
+  std::thread helper([&] {
+    while (ahead.pictures.make_ahead()) {
+    }
+  });
+  for (int n = 0; n < kFrames; ++n) {
+    for (Run* run : {&inline_only, &ahead}) run->draw();
+    ASSERT_TRUE(ahead.frame == inline_only.frame) << "frame " << n;
+    for (Run* run : {&inline_only, &ahead}) run->stage.step(run->rng, kFrameSeconds);
+  }
+  helper.join();
+  EXPECT_EQ(ahead.pictures.renders(), inline_only.pictures.renders());
+  EXPECT_FALSE(ahead.pictures.make_ahead()) << "everything asked for was drawn";
 }
 
 }  // namespace
