@@ -1,5 +1,7 @@
 #include "main/film.hpp"
 
+#include <unordered_map>
+
 
 #include "main/film_frame.hpp"
 #include "main/frame_writer.hpp"
@@ -63,10 +65,12 @@ FilmResult run_film(const Options& options, unsigned workers) {
   };
   for (int i = 0; i < kScoutFrames; ++i) scout_ahead();
 
+  // Each of the writer's frames is drawn again over what it held: only around the sprites.
+  std::unordered_map<const FrameWriter::Frame*, Drawn> drawn;
   for (int n = 0;;) {
     FrameWriter::Frame* frame = writer.next_frame();
     if (frame == nullptr) break;
-    draw_frame(frame->cr.get(), st.sprites(), pictures, sky);
+    draw_frame(frame->cr.get(), st.sprites(), pictures, sky, drawn[frame]);
     writer.submit(*frame, n);
     ++n;
     st.step(rng, kFrameSeconds);

@@ -180,5 +180,36 @@ TEST(FilmPictures, PicturesMadeAheadDrawTheSameFrames) {
   EXPECT_FALSE(ahead.pictures.make_ahead()) << "everything asked for was drawn";
 }
 
+// A target drawn over and over, repainted only around the sprites of the frame it held, holds
+// the same pixels as a frame drawn whole each time: by day, and at night under the veil, with
+// props turning and a stage fading in.
+TEST(FilmFrame, RepaintingAroundTheLastSpritesDrawsWholeFrames) {
+  struct Case {
+    stage::Show show;
+    night::Sky sky;
+    int frames;
+  };
+  for (const Case c : {Case{stage::Show::Candy, night::Sky::Day, 120},
+                       Case{stage::Show::Explore, night::Sky::Night, 120}}) {
+    SCOPED_TRACE(static_cast<int>(c.show));
+    Options options;
+    options.size = 0.3;
+    options.show = c.show;
+    options.dark = c.sky != night::Sky::Day;
+    stage::Rng rng{kFilmSeed};
+    stage::Stage stage = film_stage(options, rng);
+    FilmPictures pictures(options.size * kFilmHeight);
+    Frame reused, whole;
+    Drawn drawn;
+    for (int n = 0; n < c.frames; ++n) {
+      draw_frame(reused.cr.get(), stage.sprites(), pictures, c.sky, drawn);
+      draw_frame(whole.cr.get(), stage.sprites(), pictures, c.sky);
+      ASSERT_TRUE(reused == whole) << "frame " << n;
+      EXPECT_EQ(drawn.areas.size(), stage.sprites().size());
+      stage.step(rng, kFrameSeconds);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tools
