@@ -166,10 +166,10 @@ int main(int argc, char** argv) {
   std::printf("frames                                       %d\n", frames);
   std::printf("film (draw + compress on %u workers)          %.2f s  (%.1f ms/frame, cpu %.2f s)\n",
               workers, filmed.seconds, per_frame(filmed.seconds), filmed.cpu_seconds);
-  std::printf("only compressing, %u threads                   %.2f s  (%.1f ms/frame, cpu %.2f s, "
-              "%zu KB/frame)\n",
-              workers, floor.seconds, per_frame(floor.seconds), floor.cpu_seconds,
-              bytes / frames / 1024);
+  std::printf(
+      "only compressing, %u threads                   %.2f s  (%.1f ms/frame, cpu %.2f s, "
+      "%zu KB/frame)\n",
+      workers, floor.seconds, per_frame(floor.seconds), floor.cpu_seconds, bytes / frames / 1024);
   std::printf("only compressing from Cairo's layout          %.2f s  (%.1f ms/frame, cpu %.2f s)\n",
               cairo_floor.seconds, per_frame(cairo_floor.seconds), cairo_floor.cpu_seconds);
   std::printf("libpng defaults, one thread                  %.2f s  (%.1f ms/frame)\n",

@@ -2,7 +2,6 @@
 
 #include <unordered_map>
 
-
 #include "main/film_frame.hpp"
 #include "main/frame_writer.hpp"
 #include "main/whole_file.hpp"

@@ -25,7 +25,7 @@ void draw_frame(cairo_t* cr, std::span<const stage::Sprite> sprites, FilmPicture
 // What a frame's drawing left on its target beyond the screen and the windows, so that the next
 // frame drawn on the same target repaints only there.
 struct Drawn {
-  bool anything = false;         // false: the target holds nothing of a frame yet
+  bool anything = false;  // false: the target holds nothing of a frame yet
   night::Sky sky = night::Sky::Day;
   std::vector<PixelRect> areas;  // around each sprite drawn
 };
