@@ -16,7 +16,7 @@
 
 namespace {
 
-using tools::view_of;
+using tools::frame_view;
 
 // Frame `n` of the film that `--film` makes without a show (two bears by frames 300 and 900),
 // drawn by the film's own code.
@@ -42,7 +42,7 @@ void encode_frames(benchmark::State& state, tools::png::Encoder encoder) {
   const pen::Surface frame = film_frame(static_cast<int>(state.range(0)));
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto file = encoder.encode(view_of(frame.get()));
+    auto file = encoder.encode(frame_view(frame.get()));
     bytes = file.size();
     benchmark::DoNotOptimize(file.data());
   }
@@ -89,7 +89,7 @@ std::vector<std::uint8_t> libpng_encode(const std::vector<png_bytep>& rows, int 
 
 void BM_LibpngDefaults(benchmark::State& state) {
   const pen::Surface frame = film_frame(static_cast<int>(state.range(0)));
-  const tools::png::ImageView v = view_of(frame.get());
+  const tools::png::ImageView v = frame_view(frame.get());
   // Straighten once outside the loop with a round trip through our own file: only libpng's
   // compression is timed.
   png_image image{};

@@ -1,6 +1,6 @@
 #include "main/film.hpp"
 
-#include <thread>
+#include <unordered_map>
 
 #include "main/film_frame.hpp"
 #include "main/frame_writer.hpp"
@@ -13,6 +13,14 @@ namespace {
 
 constexpr int kFramesWithoutShow = 1500;  // a minute of the bears' own choosing
 constexpr int kMostFrames = 3000;
+// How far ahead of the film its pictures are asked for: two seconds.
+constexpr int kScoutFrames = 50;
+
+struct Scout {
+  stage::Stage stage;
+  stage::Rng rng;
+  int frames = 0;  // frames drawn had it been filmed
+};
 
 }  // namespace
 
@@ -41,16 +49,32 @@ FilmResult run_film(const Options& options, unsigned workers) {
   stage::Stage st = film_stage(options, rng);
   FilmPictures pictures(options.size * kFilmHeight);
   const night::Sky sky = options.dark ? night::Sky::Night : night::Sky::Day;
-  FrameWriter writer(folder, workers);
+  FrameWriter writer(folder, workers, [&] { return pictures.make_ahead(); });
+  pictures.on_wanted([&] { writer.wake(); });
 
+  // A copy of the stage plays ahead of the film so that a worker with no frame to compress can
+  // render the pictures that are coming: a new pose's frames come in a burst, which drawing them
+  // one by one in the frame that needs them would leave the workers waiting for.
+  Scout scout{st, rng};
+  const auto scout_ahead = [&] {
+    if (workers == 0 || film_over(options, scout.stage, scout.frames)) return;
+    for (const stage::Sprite& sprite : scout.stage.sprites()) pictures.want(sprite.picture);
+    scout.stage.step(scout.rng, kFrameSeconds);
+    ++scout.frames;
+  };
+  for (int i = 0; i < kScoutFrames; ++i) scout_ahead();
+
+  // Each of the writer's frames is drawn again over what it held: only around the sprites.
+  std::unordered_map<const FrameWriter::Frame*, Drawn> drawn;
   for (int n = 0;;) {
     FrameWriter::Frame* frame = writer.next_frame();
     if (frame == nullptr) break;
-    draw_frame(frame->cr.get(), st.sprites(), pictures, sky);
+    draw_frame(frame->cr.get(), st.sprites(), pictures, sky, drawn[frame]);
     writer.submit(*frame, n);
     ++n;
     st.step(rng, kFrameSeconds);
     if (film_over(options, st, n)) break;
+    scout_ahead();
   }
   const FrameWriter::Result written = writer.finish();
   return {written.written, written.error};

@@ -21,16 +21,19 @@ pictures::RenderSize film_render_size(double bear_height) {
 FilmPictures::FilmPictures(double bear_height, std::size_t budget)
     : size_(film_render_size(bear_height)),
       budget_(budget),
-      plain_budget_(std::min(budget, kFilmPlainBudget)) {}
+      plain_budget_(std::min(budget, kFilmPlainBudget)) {
+  const pen::Extent bear = pictures::extent(stage::BearPicture{}, size_);
+  ahead_allowed_ = 4 * (std::size_t{4} * bear.width * bear.height) <= kFilmAheadBudget;
+}
 
-pictures::Cache<FilmImage>::Entry FilmPictures::make(const stage::Picture& picture) {
-  ++renders_;
+FilmPictures::Entry FilmPictures::make(const stage::Picture& picture) const {
   const pen::Pixels whole = pictures::render(picture, size_);
   pictures::Cut cut = pictures::cut(whole);
-  std::vector<std::uint8_t>& argb = cut.pixels.rgba;
-  pen::swap_red_blue(argb.data(), argb.data(), argb.size());
-  const std::size_t bytes = argb.size();
-  FilmImage image{.bytes = std::move(argb),
+  // Kept as bytes R, G, B, A, which Cairo reads as a picture with red and blue swapped: the
+  // film draws its frames that way round.
+  std::vector<std::uint8_t>& rgba = cut.pixels.rgba;
+  const std::size_t bytes = rgba.size();
+  FilmImage image{.bytes = std::move(rgba),
                   .packed = false,
                   .left = static_cast<int>(cut.left),
                   .top = static_cast<int>(cut.top),
@@ -90,8 +93,10 @@ void FilmPictures::restore(const FilmImage& image, Mirror mirror) {
 
 FilmPictures::Placed FilmPictures::get(const stage::Picture& picture, Mirror mirror) {
   const pictures::Key key{picture, 0};
-  const auto& entry =
-      cache_.get(key, frame_, [&](const pictures::Key& k) { return make(k.picture); });
+  const auto& entry = cache_.get(key, frame_, [&](const pictures::Key& k) {
+    ++renders_;
+    return take_or_make(k);
+  });
   const FilmImage& image = entry.image;
   // A cut drawn on its own would draw a few pixels a shade differently: Cairo fits its
   // fixed-point sampling to the middle of the area drawn, which the cut's size changes. Drawn
@@ -103,6 +108,57 @@ FilmPictures::Placed FilmPictures::get(const stage::Picture& picture, Mirror mir
   const stage::Box box = stage::box(picture);
   const double anchor_x = mirror == Mirror::No ? box.anchor_x : 1 - box.anchor_x;
   return {whole_.get(), anchor_x * image.whole_width, box.anchor_y * image.whole_height};
+}
+
+FilmPictures::Entry FilmPictures::take_or_make(const pictures::Key& key) {
+  std::unique_lock lock(ahead_mutex_);
+  const auto it = ahead_.find(key);
+  if (it == ahead_.end() || it->second.state == Ahead::State::Wanted) {
+    if (it != ahead_.end()) ahead_.erase(it);
+    lock.unlock();
+    return make(key.picture);
+  }
+  made_.wait(lock, [&] { return it->second.state == Ahead::State::Made; });
+  Entry entry = std::move(*it->second.entry);
+  made_bytes_ -= entry.bytes;
+  ahead_.erase(it);
+  lock.unlock();
+  if (wake_) wake_();  // room for another
+  return entry;
+}
+
+void FilmPictures::want(const stage::Picture& picture) {
+  const pictures::Key key{picture, 0};
+  if (!ahead_allowed_ || cache_.find(key) != nullptr) return;
+  {
+    std::lock_guard lock(ahead_mutex_);
+    if (!ahead_.try_emplace(key).second) return;
+    wanted_.push_back(key);
+  }
+  if (wake_) wake_();
+}
+
+bool FilmPictures::make_ahead() {
+  std::unique_lock lock(ahead_mutex_);
+  for (;;) {
+    if (wanted_.empty() || made_bytes_ >= kFilmAheadBudget) return false;
+    const pictures::Key key = wanted_.front();
+    wanted_.pop_front();
+    const auto it = ahead_.find(key);
+    if (it == ahead_.end() || it->second.state != Ahead::State::Wanted) continue;
+    // Other pictures asked for meanwhile may move the map's buckets, never its elements; and
+    // nothing erases a picture being made.
+    Ahead& ahead = it->second;
+    ahead.state = Ahead::State::Making;
+    lock.unlock();
+    Entry entry = make(key.picture);
+    lock.lock();
+    made_bytes_ += entry.bytes;
+    ahead.entry = std::move(entry);
+    ahead.state = Ahead::State::Made;
+    made_.notify_all();
+    return true;
+  }
 }
 
 void FilmPictures::end_frame() {

@@ -7,10 +7,15 @@
 
 #include <cairo.h>
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "pen/cairo.hpp"
@@ -32,10 +37,17 @@ inline constexpr std::size_t kFilmPictureBudget = std::size_t{128} << 20;
 // at the default size (a bear's picture takes about 0.2 MB there, 2.3 MB at the largest).
 inline constexpr std::size_t kFilmPlainBudget = std::size_t{32} << 20;
 
+// The bytes of pictures rendered ahead of their frames and not yet drawn. Pictures are rendered
+// ahead only while a whole bear picture takes at most a quarter of it (bears up to a third of the
+// screen): larger bears are bound by rendering whatever thread does it, and a second thread
+// rendering them would take more memory (its own scratch and fur) than the film can spare.
+inline constexpr std::size_t kFilmAheadBudget = std::size_t{4} << 20;
+
 enum class Mirror : bool { No, Yes };
 
-// A picture as the film keeps it: the Cairo pixels of its visible part, plain or packed, and where
-// that part lies in the whole picture.
+// A picture as the film keeps it: the premultiplied R, G, B, A bytes of its visible part (which
+// Cairo reads with red and blue swapped, as the film draws), plain or packed, and where that part
+// lies in the whole picture.
 struct FilmImage {
   std::vector<std::uint8_t> bytes;
   bool packed = false;
@@ -62,12 +74,28 @@ class FilmPictures {
   // budget.
   void end_frame();
 
+  // Asks for `picture` to be rendered ahead of the frame that draws it, by `make_ahead`, unless it
+  // is kept or asked for already, or the pictures are too big to render ahead (see
+  // kFilmAheadBudget). Pictures asked for are made in the order asked.
+  void want(const stage::Picture& picture);
+  // Renders the earliest picture asked for that `get` has not yet taken; false when there is none,
+  // or when rendered ones waiting to be taken hold kFilmAheadBudget bytes (`wake` is then called
+  // once there may be work again). Safe to call from one other thread while the film draws.
+  bool make_ahead();
+  // Called, outside any lock, when make_ahead may have work after it returned false.
+  void on_wanted(std::function<void()> wake) { wake_ = std::move(wake); }
+
   std::size_t size() const { return cache_.size(); }    // pictures kept
   std::size_t bytes() const { return cache_.bytes(); }  // bytes they hold
   std::size_t renders() const { return renders_; }      // pictures rendered so far
 
  private:
-  pictures::Cache<FilmImage>::Entry make(const stage::Picture& picture);
+  using Entry = pictures::Cache<FilmImage>::Entry;
+  // A picture rendered and cut: the same bytes whichever thread makes it.
+  Entry make(const stage::Picture& picture) const;
+  // The picture made ahead, waited for while it is being made, or made here when it was not
+  // started.
+  Entry take_or_make(const pictures::Key& key);
   // Packs the image unless it is packed already; returns the bytes it now holds.
   std::size_t pack(FilmImage& image);
   // Unpacks the cut into the transparent backdrop at its place, flipped on request, and puts
@@ -88,6 +116,19 @@ class FilmPictures {
   int filled_left_ = 0, filled_top_ = 0, filled_width_ = 0, filled_height_ = 0;
   std::optional<std::pair<pictures::Key, Mirror>> shown_;
   pen::Surface whole_;  // over the backdrop, the size of the picture shown
+
+  // Pictures asked for ahead: waiting in `wanted_` order, being made, or made and not yet taken.
+  struct Ahead {
+    enum class State { Wanted, Making, Made } state = State::Wanted;
+    std::optional<Entry> entry;
+  };
+  std::mutex ahead_mutex_;
+  std::condition_variable made_;
+  std::unordered_map<pictures::Key, Ahead, pictures::KeyHash> ahead_;
+  std::deque<pictures::Key> wanted_;  // may hold keys taken since, which are skipped
+  std::size_t made_bytes_ = 0;        // of the pictures made and not yet taken
+  bool ahead_allowed_ = false;
+  std::function<void()> wake_;
 };
 
 }  // namespace tools

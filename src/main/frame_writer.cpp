@@ -23,8 +23,8 @@ unsigned usable_cpus() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-FrameWriter::FrameWriter(std::filesystem::path folder, unsigned workers)
-    : folder_(std::move(folder)) {
+FrameWriter::FrameWriter(std::filesystem::path folder, unsigned workers, Spare spare)
+    : folder_(std::move(folder)), spare_(std::move(spare)), spare_waits_(spare_ != nullptr) {
   // Two frames per worker keep every worker busy while the caller draws.
   const unsigned pool = workers == 0 ? 1 : 2 * workers + 1;
   for (unsigned i = 0; i < pool; ++i) {
@@ -34,7 +34,9 @@ FrameWriter::FrameWriter(std::filesystem::path folder, unsigned workers)
     free_.push_back(frame.get());
     frames_.push_back(std::move(frame));
   }
-  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+  for (unsigned i = 0; i < workers; ++i) {
+    workers_.emplace_back([this, spare = i == 0 && spare_ != nullptr] { work(spare); });
+  }
 }
 
 FrameWriter::~FrameWriter() { finish(); }
@@ -57,7 +59,7 @@ void FrameWriter::submit(Frame& frame, int number) {
   ++submitted_;
   if (workers_.empty()) {
     lock.unlock();
-    auto bytes = inline_encoder_.encode(view_of(frame.surface.get()));
+    auto bytes = inline_encoder_.encode(frame_view(frame.surface.get()));
     lock.lock();
     free_.push_back(&frame);
     encoded_.emplace(number, std::move(bytes));
@@ -68,19 +70,34 @@ void FrameWriter::submit(Frame& frame, int number) {
   changed_.notify_all();
 }
 
-void FrameWriter::work() {
+void FrameWriter::wake() {
+  std::lock_guard lock(mutex_);
+  spare_waits_ = spare_ != nullptr;
+  changed_.notify_all();
+}
+
+void FrameWriter::work(bool spare) {
   png::Encoder encoder;
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return !todo_.empty() || stopping_; });
-    if (todo_.empty()) return;
+    changed_.wait(lock, [&] { return !todo_.empty() || stopping_ || (spare && spare_waits_); });
+    if (todo_.empty()) {
+      if (stopping_) return;
+      // Frames come first: the spare work is done a piece at a time, looking for frames between.
+      spare_waits_ = false;
+      lock.unlock();
+      const bool more = spare_();
+      lock.lock();
+      if (more) spare_waits_ = true;
+      continue;
+    }
     Frame* frame = todo_.front();
     todo_.pop_front();
     // After a failure nothing more is written, so nothing more needs compressing.
     const bool wanted = !error_;
     lock.unlock();
     auto bytes =
-        wanted ? encoder.encode(view_of(frame->surface.get())) : std::vector<std::uint8_t>{};
+        wanted ? encoder.encode(frame_view(frame->surface.get())) : std::vector<std::uint8_t>{};
     lock.lock();
     free_.push_back(frame);
     encoded_.emplace(frame->number, std::move(bytes));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -33,9 +34,15 @@ class FrameWriter {
     int number = 0;
   };
 
+  // Work the first worker does while no frame waits: does one piece and returns true, or returns
+  // false when there is none (then `wake` says when there may be some again). Called on that
+  // worker's thread.
+  using Spare = std::function<bool()>;
+
   // Writes into `folder` with `workers` compressing threads; 0 compresses and writes on the
-  // caller's thread as each frame is submitted.
-  FrameWriter(std::filesystem::path folder, unsigned workers);
+  // caller's thread as each frame is submitted. With workers, the first one runs `spare` while no
+  // frame waits to be compressed.
+  FrameWriter(std::filesystem::path folder, unsigned workers, Spare spare = {});
   ~FrameWriter();
   FrameWriter(const FrameWriter&) = delete;
   FrameWriter& operator=(const FrameWriter&) = delete;
@@ -45,6 +52,8 @@ class FrameWriter {
   Frame* next_frame();
   // Hands `frame` over to be written as "{number:04}.png".
   void submit(Frame& frame, int number);
+  // Tells the worker that runs the spare work that there may be some again.
+  void wake();
   struct Result {
     int written = 0;                   // files written, numbered from 0 without gaps
     std::optional<std::string> error;  // the first failure's description
@@ -53,7 +62,7 @@ class FrameWriter {
   Result finish();
 
  private:
-  void work();
+  void work(bool spare);
   void write_in_order(std::unique_lock<std::mutex>& lock);
 
   std::filesystem::path folder_;
@@ -66,6 +75,8 @@ class FrameWriter {
   int written_ = 0;
   bool writing_ = false;
   bool stopping_ = false;
+  Spare spare_;
+  bool spare_waits_ = false;  // there may be spare work to do
   std::optional<std::string> error_;
   std::mutex mutex_;
   std::condition_variable changed_;

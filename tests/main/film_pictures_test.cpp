@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "main/film.hpp"
@@ -26,6 +28,13 @@ using stage::Sprite;
 struct Frame {
   pen::Surface surface = pen::blank_surface(kFilmWidth, kFilmHeight, "film size");
   pen::Context cr = pen::context_for(surface.get(), "film size");
+
+  void swap_red_blue() {
+    cairo_surface_flush(surface.get());
+    std::uint8_t* bytes = cairo_image_surface_get_data(surface.get());
+    pen::swap_red_blue(bytes, bytes, std::size_t{4} * kFilmWidth * kFilmHeight);
+    cairo_surface_mark_dirty(surface.get());
+  }
 
   friend bool operator==(const Frame& a, const Frame& b) {
     cairo_surface_flush(a.surface.get());
@@ -84,7 +93,11 @@ TEST(FilmPictures, CutPicturesDrawTheSamePixelsAsWholeOnes) {
   FilmPictures pictures(kBearHeight);
   draw_frame(cut.cr.get(), sprites, pictures, night::Sky::Day);
   draw_frame(whole.cr.get(), {}, pictures, night::Sky::Day);
+  // The film draws with red and blue swapped; the plain drawing goes over the background turned
+  // back, and is turned once more to compare.
+  whole.swap_red_blue();
   for (const Sprite& sprite : sprites) draw_whole(whole.cr.get(), sprite, kBearHeight);
+  whole.swap_red_blue();
   EXPECT_TRUE(cut == whole);
 }
 
@@ -124,6 +137,78 @@ TEST(FilmPictures, TheBudgetChangesWhatIsKeptButNotTheFrames) {
   EXPECT_EQ(reference.pictures.renders(), reference.pictures.size());
   EXPECT_EQ(packed.pictures.renders(), reference.pictures.renders()) << "packed, nothing dropped";
   EXPECT_GT(dropped.pictures.renders(), reference.pictures.renders());
+}
+
+// Pictures asked for ahead and rendered on another thread while the frames are drawn: each is
+// rendered once, by whichever thread comes first, and the frames do not change.
+TEST(FilmPictures, PicturesMadeAheadDrawTheSameFrames) {
+  Options options;
+  options.size = 0.1;
+  options.show = stage::Show::Tag;
+  const double bear_height = options.size * kFilmHeight;
+  constexpr int kFrames = 40;
+  struct Run {
+    FilmPictures pictures;
+    stage::Rng rng{kFilmSeed};
+    stage::Stage stage;
+    Frame frame;
+    Run(double bear_height, const Options& options)
+        : pictures(bear_height), stage(film_stage(options, rng)) {}
+    void draw() { draw_frame(frame.cr.get(), stage.sprites(), pictures, night::Sky::Day); }
+  };
+  Run inline_only(bear_height, options), ahead(bear_height, options);
+  std::atomic<int> wakes = 0;
+  ahead.pictures.on_wanted([&] { ++wakes; });
+  stage::Rng scout_rng = ahead.rng;
+  stage::Stage scout = ahead.stage;
+  for (int n = 0; n < kFrames; ++n) {
+    for (const Sprite& sprite : scout.sprites()) ahead.pictures.want(sprite.picture);
+    scout.step(scout_rng, kFrameSeconds);
+  }
+  EXPECT_GT(wakes.load(), 0);
+  std::thread helper([&] {
+    while (ahead.pictures.make_ahead()) {
+    }
+  });
+  for (int n = 0; n < kFrames; ++n) {
+    for (Run* run : {&inline_only, &ahead}) run->draw();
+    ASSERT_TRUE(ahead.frame == inline_only.frame) << "frame " << n;
+    for (Run* run : {&inline_only, &ahead}) run->stage.step(run->rng, kFrameSeconds);
+  }
+  helper.join();
+  EXPECT_EQ(ahead.pictures.renders(), inline_only.pictures.renders());
+  EXPECT_FALSE(ahead.pictures.make_ahead()) << "everything asked for was drawn";
+}
+
+// A target drawn over and over, repainted only around the sprites of the frame it held, holds
+// the same pixels as a frame drawn whole each time: by day, and at night under the veil, with
+// props turning and a stage fading in.
+TEST(FilmFrame, RepaintingAroundTheLastSpritesDrawsWholeFrames) {
+  struct Case {
+    stage::Show show;
+    night::Sky sky;
+    int frames;
+  };
+  for (const Case c : {Case{stage::Show::Candy, night::Sky::Day, 120},
+                       Case{stage::Show::Explore, night::Sky::Night, 120}}) {
+    SCOPED_TRACE(static_cast<int>(c.show));
+    Options options;
+    options.size = 0.3;
+    options.show = c.show;
+    options.dark = c.sky != night::Sky::Day;
+    stage::Rng rng{kFilmSeed};
+    stage::Stage stage = film_stage(options, rng);
+    FilmPictures pictures(options.size * kFilmHeight);
+    Frame reused, whole;
+    Drawn drawn;
+    for (int n = 0; n < c.frames; ++n) {
+      draw_frame(reused.cr.get(), stage.sprites(), pictures, c.sky, drawn);
+      draw_frame(whole.cr.get(), stage.sprites(), pictures, c.sky);
+      ASSERT_TRUE(reused == whole) << "frame " << n;
+      EXPECT_EQ(drawn.areas.size(), stage.sprites().size());
+      stage.step(rng, kFrameSeconds);
+    }
+  }
 }
 
 }  // namespace
