@@ -10,6 +10,11 @@ its cost minute by minute shows how soon the drawing dies down.
     dbus-run-session -- /usr/bin/python3 bench/linux_desktop_bench.py \\
         --program build/src/main/borv-awake --helper build/tests/linux/borv_x11_helper
 
+With --sway the same is measured natively on Wayland afterwards: sway 1.7 headless (software
+rendering, 1280 x 720) as the end-to-end cases run it, with no bear and with one bear (its
+pictures kept by a first run of --settle seconds), sway's own CPU beside. That needs root, since
+sway runs as a user of its own.
+
 Targets: no bear at most 0.2 % of a core; one bear at most 2 % of a core and 80 MiB. The X
 server's and the compositor's CPU over the same time are shown beside, for what the drawing
 costs them.
@@ -96,6 +101,37 @@ def fill(app, seconds):
     return minutes
 
 
+def measure_sway(program, args):
+    """The no-bear and one-bear scenes on headless sway, each --repeat times; rows as above,
+    sway's CPU in the compositor's column."""
+    from sway import Sway  # noqa: E402  (only here: it needs root and sway installed)
+    rows = []
+    with Sway(program) as d:
+        sway_pid = next(p.pid for name, p in d.processes if name == "sway")
+        warm = d.app("--now", "--screen", "HEADLESS-1")  # keeps the pictures of its shows
+        time.sleep(args.settle)
+        d.end(warm)
+        for name, extra in (("sway: no bear", ["--idle", "3600"]), ("sway: one bear", ["--now"])):
+            runs = []
+            for _ in range(max(1, args.repeat)):
+                app = d.app("--screen", "HEADLESS-1", *extra)
+                time.sleep(args.settle)
+                start, before, before_sway = time.monotonic(), cpu_seconds(app.pid), \
+                    cpu_seconds(sway_pid)
+                time.sleep(args.seconds)
+                elapsed = time.monotonic() - start
+                used = cpu_seconds(app.pid) - before
+                used_sway = cpu_seconds(sway_pid) - before_sway
+                rss, peak = memory_kib(app.pid, "VmRSS"), memory_kib(app.pid, "VmHWM")
+                if app.poll() is not None:
+                    raise SystemExit(f"the program ended early on sway: {d.app_log()}")
+                d.end(app)
+                runs.append({"cpu": 100 * used / elapsed, "rss": rss / 1024, "peak": peak / 1024,
+                             "sway": 100 * used_sway / elapsed})
+            rows.append((name, runs))
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -107,6 +143,8 @@ def main():
                         help="seconds of the earlier run whose kept pictures the later scenes use")
     parser.add_argument("--repeat", type=int, default=3,
                         help="runs of each scene; the mean is held against the target")
+    parser.add_argument("--sway", action="store_true",
+                        help="then measure no bear and one bear on headless sway (needs root)")
     parser.add_argument("--only", choices=[name for name, *_ in SCENES],
                         help="measure this scene alone")
     args = parser.parse_args()
@@ -159,6 +197,16 @@ def main():
             print(f"{name:<22} {r['cpu']:>16.2f} {spread:>13} {r['rss']:>8.1f} {r['peak']:>9.1f} "
                   f"{r.get('x', 0):>7.2f} {r.get('picom', 0):>8.2f}  {', '.join(verdict)}",
                   flush=True)
+    if args.sway:
+        print(f"{'':<22} {'':>16} {'':>13} {'':>8} {'':>9} {'':>7} {'sway %':>8}")
+        for name, runs in measure_sway(os.path.abspath(args.program), args):
+            cpu = sum(run["cpu"] for run in runs) / len(runs)
+            spread = (f"({min(run['cpu'] for run in runs):.2f}-"
+                      f"{max(run['cpu'] for run in runs):.2f})") if len(runs) > 1 else ""
+            print(f"{name:<22} {cpu:>16.2f} {spread:>13} "
+                  f"{max(run['rss'] for run in runs):>8.1f} "
+                  f"{max(run['peak'] for run in runs):>9.1f} {'':>7} "
+                  f"{sum(run['sway'] for run in runs) / len(runs):>8.2f}", flush=True)
     return 1 if failed else 0
 
 
