@@ -63,6 +63,25 @@ def wait_until(what, condition, timeout, interval=0.05):
         time.sleep(interval)
 
 
+def still(shoot, label="base"):
+    """The screen once it has stopped changing: two screenshots in a row by `shoot` the same."""
+    shots = [shoot(label)]
+
+    def settled():
+        shots.append(shoot(label))
+        return shots[-1] if shots[-1].same_as(shots[-2]) else None
+
+    return wait_until("a still screen", settled, 10, interval=0.2)
+
+
+def keep_png(shot, name):
+    """Saves a screenshot beside the test's other results (BORV_E2E_PICTURES, if set)."""
+    folder = os.environ.get("BORV_E2E_PICTURES")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        screen.save_png(shot, os.path.join(folder, name))
+
+
 class Desktop:
     def __init__(self, program, helper, size=(1920, 1080), compositor=True, xorg=False,
                  layout=(), randr=True, x_args=()):
@@ -298,21 +317,10 @@ class Desktop:
         return screen.take(self.helper, self.env, path, part)
 
     def still(self, label="base"):
-        """The screen once it has stopped changing: two screenshots in a row the same."""
-        shots = [self.shot(label)]
-
-        def settled():
-            shots.append(self.shot(label))
-            return shots[-1] if shots[-1].same_as(shots[-2]) else None
-
-        return wait_until("a still screen", settled, 10, interval=0.2)
+        return still(self.shot, label)
 
     def keep_png(self, shot, name):
-        """Saves a screenshot beside the test's other results (BORV_E2E_PICTURES, if set)."""
-        folder = os.environ.get("BORV_E2E_PICTURES")
-        if folder:
-            os.makedirs(folder, exist_ok=True)
-            screen.save_png(shot, os.path.join(folder, name))
+        keep_png(shot, name)
 
     # --- The program ----------------------------------------------------------------------------
 

@@ -15,7 +15,7 @@ import tempfile
 import time
 
 import screen
-from desktop import Failed, wait_until
+from desktop import Failed, keep_png, still, wait_until
 
 USER = "borv-e2e"
 
@@ -177,21 +177,10 @@ class Sway:
         return screen.Shot(path)
 
     def still(self, label="base"):
-        """The screen once it has stopped changing: two screenshots in a row the same."""
-        shots = [self.shot(label)]
-
-        def settled():
-            shots.append(self.shot(label))
-            return shots[-1] if shots[-1].same_as(shots[-2]) else None
-
-        return wait_until("a still screen", settled, 10, interval=0.2)
+        return still(self.shot, label)
 
     def keep_png(self, shot, name):
-        """Saves a screenshot beside the test's other results (BORV_E2E_PICTURES, if set)."""
-        folder = os.environ.get("BORV_E2E_PICTURES")
-        if folder:
-            os.makedirs(folder, exist_ok=True)
-            screen.save_png(shot, os.path.join(folder, name))
+        keep_png(shot, name)
 
     def move_pointer(self, dx=40, dy=30):
         self.swaymsg("seat", "-", "cursor", "move", str(dx), str(dy))

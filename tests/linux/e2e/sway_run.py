@@ -15,28 +15,11 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from desktop import Failed, wait_until  # noqa: E402
+from desktop import wait_until  # noqa: E402
+from run import SKIP, bear, check, clean  # noqa: E402
 from sway import Sway  # noqa: E402
 
-SKIP = 77
 FIRST = "HEADLESS-1"
-
-
-def check(condition, message):
-    if not condition:
-        raise Failed(message)
-
-
-def bear(d, base, box=None, least=400):
-    """The screenshot and the box of what differs from `base`, once a bear's worth does."""
-    shot = d.shot("bear")
-    count, bounds = shot.diff(base, box)
-    return (shot, bounds, count) if count >= least else None
-
-
-def clean(d, base):
-    shot = d.shot("clean")
-    return shot if shot.same_as(base) else None
 
 
 def send_home(d, base, what):
