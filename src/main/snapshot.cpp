@@ -1,6 +1,9 @@
 #include "main/snapshot.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "art/render.hpp"
@@ -99,7 +102,11 @@ constexpr IconLook kAwakeIcon{{246, 226, 196}, false, "icon.png"};
 // The Saver's bear is the little one, out in the night sky Night Time brings.
 constexpr IconLook kSaverIcon{{28, 36, 66}, true, "saver-icon.png"};
 
-std::optional<std::string> write_icon(const std::filesystem::path& folder, const IconLook& look) {
+// The sizes of an icon theme's fixed-size folders that panels and menus ask for: a tray loads
+// the one nearest its own size rather than scaling the whole drawing down every time.
+constexpr std::array<int, 8> kSmallIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
+
+Surface draw_icon(const IconLook& look) {
   Surface mask{cairo_image_surface_create(CAIRO_FORMAT_A8, kIconSize, kIconSize)};
   {
     Context m = context_for(mask.get(), "icon size");
@@ -121,7 +128,25 @@ std::optional<std::string> write_icon(const std::filesystem::path& folder, const
   // Only the part of the bear inside the rounded square shows.
   stamp(cr.get(), bear.surface(), (kIconSize - bear.width()) / 2, 20);
   cairo_mask_surface(cr.get(), mask.get(), 0, 0);
+  return icon;
+}
+
+std::optional<std::string> write_icon(const std::filesystem::path& folder, const IconLook& look) {
+  const Surface icon = draw_icon(look);
   return write_png(folder / look.file, icon.get());
+}
+
+// `icon` scaled down to `size` pixels square, every source pixel counted (Cairo's good filter
+// averages over the whole footprint when shrinking this much).
+Surface shrunk(cairo_surface_t* icon, int size) {
+  Surface small = blank_surface(size, size, "icon size");
+  Context cr = context_for(small.get(), "icon size");
+  const double factor = static_cast<double>(size) / cairo_image_surface_get_width(icon);
+  cairo_scale(cr.get(), factor, factor);
+  cairo_set_source_surface(cr.get(), icon, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+  cairo_paint(cr.get());
+  return small;
 }
 
 }  // namespace
@@ -134,9 +159,20 @@ SnapshotResult run_snapshot(const Options& options) {
   return {static_cast<int>(2 * kSheetPoses.size()), std::nullopt};
 }
 
-std::optional<std::string> write_saver_icon(const std::filesystem::path& folder) {
+std::optional<std::string> write_build_icons(const std::filesystem::path& folder) {
   if (auto error = make_folder(folder)) return error;
-  return write_icon(folder, kSaverIcon);
+  if (auto error = write_icon(folder, kSaverIcon)) return error;
+  for (const auto& [look, name] :
+       {std::pair{kAwakeIcon, "borv-awake"}, std::pair{kSaverIcon, "borv-saver"}}) {
+    const Surface icon = draw_icon(look);
+    for (const int size : kSmallIconSizes) {
+      const Surface small = shrunk(icon.get(), size);
+      if (auto error = write_png(folder / fmt::format("{}-{}.png", name, size), small.get())) {
+        return error;
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace tools

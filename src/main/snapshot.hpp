@@ -17,8 +17,10 @@ struct SnapshotResult {
 // Writes "sheet.png" and "icon.png" into options.snapshot. Files written before a failure stay.
 SnapshotResult run_snapshot(const Options& options);
 
-// Writes the Saver edition's tray icon, "saver-icon.png" (1024 × 1024), into `folder`: the icon's
-// rounded square with the little bear on the night sky. Returns why it could not be written.
-std::optional<std::string> write_saver_icon(const std::filesystem::path& folder);
+// Writes the icons the build installs into `folder`: the Saver edition's, "saver-icon.png"
+// (1024 × 1024), the icon's rounded square with the little bear on the night sky; and both
+// editions' icons at the small sizes of an icon theme, "borv-awake-N.png" and "borv-saver-N.png"
+// (N × N). Returns why one could not be written.
+std::optional<std::string> write_build_icons(const std::filesystem::path& folder);
 
 }  // namespace tools

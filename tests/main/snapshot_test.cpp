@@ -8,6 +8,7 @@
 #include <string>
 
 #include "decode_png.hpp"
+#include "main/snapshot.hpp"
 #include "run_program.hpp"
 #include "temp_folder.hpp"
 
@@ -45,6 +46,31 @@ TEST(Snapshot, DrawsTheSheetAndTheIcon) {
   EXPECT_EQ(icon.at(110, 110)[3], 0) << "outside a rounded corner";
   EXPECT_EQ(icon.at(512, 150), (testing::Rgba{246, 226, 196, 255}));
   EXPECT_EQ(icon.at(512, 930)[3], 0) << "the bear is cut off at the square's edge";
+}
+
+// The build's icons: the Saver's drawing and both editions at an icon theme's small sizes, each the
+// whole drawing shrunk, so its corner stays clear and its rounded square keeps its colour.
+TEST(Snapshot, TheBuildIconsComeInEverySmallSize) {
+  const TempFolder temp;
+  ASSERT_FALSE(write_build_icons(temp.path()));
+  std::set<std::string> expected{"saver-icon.png"};
+  for (const char* edition : {"borv-awake", "borv-saver"}) {
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      const std::string name = std::string(edition) + "-" + std::to_string(size) + ".png";
+      expected.insert(name);
+      const auto icon = decode_png_file(temp / name);
+      ASSERT_TRUE(icon.ok) << name;
+      const auto n = static_cast<std::uint32_t>(size);
+      EXPECT_EQ(icon.width, n) << name;
+      EXPECT_EQ(icon.height, n) << name;
+      EXPECT_EQ(icon.at(0, 0)[3], 0) << name << ": outside the rounded square";
+      const testing::Rgba top = icon.at(n / 2, n * 150 / 1024);
+      const int background = std::string(edition) == "borv-awake" ? 246 : 28;
+      EXPECT_NEAR(top[0], background, 2) << name << ": the square's colour above the bear";
+      EXPECT_EQ(top[3], 255) << name;
+    }
+  }
+  EXPECT_EQ(names_in(temp.path()), expected);
 }
 
 TEST(Snapshot, AFolderInsideAFileIsReported) {

@@ -33,6 +33,7 @@ root="$scratch/root"
 dpkg -x "$deb" "$root"
 for file in usr/bin/borv-awake usr/share/applications/borv-awake.desktop \
   usr/share/applications/borv-saver.desktop usr/share/pixmaps/borv-awake.png \
+  usr/share/icons/hicolor/22x22/apps/borv-awake.png usr/share/icons/hicolor/22x22/apps/borv-saver.png \
   usr/share/man/man1/borv-awake.1.gz; do
   [ -s "$root/$file" ] || fail "the package lacks $file"
 done

@@ -1,4 +1,4 @@
-// Draws the Saver edition's tray icon at build time: saver-icon FOLDER.
+// Draws the icons the build installs beside the program's own: icons FOLDER.
 
 #include <cstdio>
 
@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;
   }
-  if (const auto error = tools::write_saver_icon(argv[1])) {
+  if (const auto error = tools::write_build_icons(argv[1])) {
     std::fprintf(stderr, "borv-awake: couldn't write the icon: %s\n", error->c_str());
     return 1;
   }
