@@ -64,8 +64,34 @@ void Tray::set_menu(const std::vector<shell::MenuItem>& items, shell::MenuAction
   if (!menu_shown_) {
     app_indicator_set_menu(indicator(indicator_), GTK_MENU(menu_));
     watch_opening();
+    settle();
   }
   menu_shown_ = true;
+}
+
+void Tray::settle() {
+  // The icon finds its place in the first fraction of a second: a panel takes it at once, and
+  // without one the library builds a fallback icon some 0.1 s after hearing there is none,
+  // which stalls the loop for tens of milliseconds. Waited for here, before the bears' first
+  // frame is due, rather than met in the middle of their first steps.
+  constexpr gint64 kMostWaitUs = 500'000;
+  const gint64 end = g_get_monotonic_time() + kMostWaitUs;
+  const auto windows = [] {
+    GList* list = gtk_window_list_toplevels();
+    const guint n = g_list_length(list);
+    g_list_free(list);
+    return n;
+  };
+  const guint before = windows();
+  AppIndicator* ind = indicator(indicator_);
+  const guint wake = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  while (g_get_monotonic_time() < end) {
+    gboolean connected = FALSE;
+    g_object_get(ind, "connected", &connected, nullptr);
+    if (connected || windows() > before) break;
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  g_source_remove(wake);
 }
 
 void Tray::watch_opening() {

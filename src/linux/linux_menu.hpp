@@ -47,6 +47,8 @@ class Tray {
   // fallback shows the GTK menu itself.
   void watch_opening();
   void opening();
+  // Lets the icon reach a panel, or the fallback icon be built, before anything else runs.
+  void settle();
   void fill(GtkWidget* menu, const std::vector<shell::MenuItem>& items);
   GtkWidget* make_item(const shell::MenuItem& item);
   void forget(GtkWidget* menu);

@@ -40,25 +40,29 @@ void Ahead::want(std::span<const pictures::Key> keys, const PictureCache& pictur
   if (!on_) return;
   State& s = *state_;
   s.cache_scale = cache_scale;
-  const std::unordered_set<pictures::Key, pictures::KeyHash> wanted(keys.begin(), keys.end());
-  // Drawn pictures that are no longer wanted are shelved and kept, as a frame would have.
-  for (auto it = s.ready.begin(); it != s.ready.end();) {
-    if (wanted.contains(it->first)) {
-      ++it;
-      continue;
+  // This runs every frame, and nearly every picture wanted is at hand: the sets are only made,
+  // and only then allocate, when something is drawn or to be drawn.
+  if (!s.ready.empty()) {
+    const std::unordered_set<pictures::Key, pictures::KeyHash> wanted(keys.begin(), keys.end());
+    // Drawn pictures that are no longer wanted are shelved and kept, as a frame would have.
+    for (auto it = s.ready.begin(); it != s.ready.end();) {
+      if (wanted.contains(it->first)) {
+        ++it;
+        continue;
+      }
+      const pictures::RenderSize size = render_size(it->first.detail, cache_scale);
+      platform_->keep(pictures::kept_name(it->first.picture, size),
+                      shelf.put(it->first, it->second, now));
+      it = s.ready.erase(it);
     }
-    const pictures::RenderSize size = render_size(it->first.detail, cache_scale);
-    platform_->keep(pictures::kept_name(it->first.picture, size),
-                    shelf.put(it->first, it->second, now));
-    it = s.ready.erase(it);
   }
   std::erase_if(s.stood_in, [&](const auto& entry) { return pictures.find(entry.first); });
   s.queue.clear();
   int reads = 0, looks = 0;
   std::unordered_set<pictures::Key, pictures::KeyHash> queued;
   for (const pictures::Key& key : keys) {
-    if (!queued.insert(key).second || pictures.find(key) || parked.find(key) || shelf.holds(key) ||
-        s.ready.contains(key) || s.drawing == key) {
+    if (pictures.find(key) || parked.find(key) || shelf.holds(key) || s.ready.contains(key) ||
+        s.drawing == key || !queued.insert(key).second) {
       continue;
     }
     if (!s.not_kept.contains(key)) {
