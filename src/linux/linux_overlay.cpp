@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "linux/linux_xprops.hpp"
+#include "linux/overlay_area.hpp"
 
 namespace linux_desktop {
 
@@ -48,7 +49,9 @@ Overlay::Overlay(GdkScreen* screen, const PixelRect& frame, double scale, Images
       screen_(screen),
       x_(GDK_DISPLAY_XDISPLAY(gdk_screen_get_display(screen))),
       frame_(frame),
-      scale_(scale) {
+      scale_(scale),
+      area_{0, 0, 1, 1},
+      part_(pixels(area_)) {
   const int number = gdk_x11_screen_get_screen_number(screen);
   const Window root = RootWindow(x_, number);
   // A visual with an alpha channel lets the compositor blend the window with the desktop. Only
@@ -75,8 +78,9 @@ Overlay::Overlay(GdkScreen* screen, const PixelRect& frame, double scale, Images
   a.colormap = colormap_;
   a.event_mask = ExposureMask;
   window_ = XCreateWindow(
-      x_, root, frame.x, frame.y, static_cast<unsigned>(std::max(frame.width, 1)),
-      static_cast<unsigned>(std::max(frame.height, 1)), 0, depth_, InputOutput, visual,
+      x_, root, frame.x + part_.x, frame.y + part_.y,
+      static_cast<unsigned>(std::max(part_.width, 1)),
+      static_cast<unsigned>(std::max(part_.height, 1)), 0, depth_, InputOutput, visual,
       CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &a);
   const char* title = "borv-awake overlay";
   XStoreName(x_, window_, title);
@@ -111,18 +115,38 @@ Overlay::~Overlay() {
 }
 
 void Overlay::move(const PixelRect& frame, double scale) {
-  const bool resized =
-      frame.width != frame_.width || frame.height != frame_.height || scale != scale_;
   frame_ = frame;
+  const bool rescaled = scale != scale_;
   scale_ = scale;
-  XMoveResizeWindow(x_, window_, frame.x, frame.y, static_cast<unsigned>(std::max(frame.width, 1)),
-                    static_cast<unsigned>(std::max(frame.height, 1)));
+  const PixelRect part = pixels(area_);
+  const bool resized = rescaled || part.width != part_.width || part.height != part_.height;
+  part_ = part;
+  place();
   if (resized && back_) {
     drop_back();
     make_back();
-    present({whole(scene_)});
+    present({area_});
   }
   XFlush(x_);
+}
+
+bool Overlay::cover(const Box& area) {
+  area_ = area;
+  const PixelRect part = pixels(area);
+  if (part == part_) return false;
+  // A window that changes size gets new pixels on the server, and the compositor takes them up
+  // anew: the rule keeps that rare. One that only moves keeps its pixels, which are painted
+  // again at their new place in the frame.
+  if (part.width != part_.width || part.height != part_.height) drop_back();
+  part_ = part;
+  place();
+  return true;
+}
+
+void Overlay::place() {
+  XMoveResizeWindow(x_, window_, frame_.x + part_.x, frame_.y + part_.y,
+                    static_cast<unsigned>(std::max(part_.width, 1)),
+                    static_cast<unsigned>(std::max(part_.height, 1)));
 }
 
 void Overlay::show() {
@@ -165,9 +189,15 @@ void Overlay::set_scene(Scene scene) {
   // The compositor fades the whole window by its opacity property; without one the shape does.
   if (scene.alpha != scene_.alpha) set_opacity(scene.alpha);
   scene_ = std::move(scene);
+  const bool moved = cover(overlay_area(scene_, area_, Follow::Move));
   update_shape();
   if (shown_) {
-    if (!changed.empty()) present(changed);
+    if (moved) {
+      make_back();
+      present({area_});
+    } else if (!changed.empty()) {
+      present(changed);
+    }
     if (topmost_) raise();
   }
   XFlush(x_);
@@ -190,14 +220,22 @@ PixelRect Overlay::pixels(const Box& box) const {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+PixelRect Overlay::own_pixels(const Box& box) const {
+  const PixelRect p = pixels(box);
+  const int x0 = std::max(p.x, part_.x), y0 = std::max(p.y, part_.y);
+  const int x1 = std::min(p.x + p.width, part_.x + part_.width);
+  const int y1 = std::min(p.y + p.height, part_.y + part_.height);
+  return {x0 - part_.x, y0 - part_.y, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 bool Overlay::make_back() {
   if (back_) return true;
-  if (frame_.width <= 0 || frame_.height <= 0) return false;
+  if (part_.width <= 0 || part_.height <= 0) return false;
   GdkDisplay* display = gdk_screen_get_display(screen_);
   gdk_x11_display_error_trap_push(display);
   const Pixmap pixmap =
-      XCreatePixmap(x_, window_, static_cast<unsigned>(frame_.width),
-                    static_cast<unsigned>(frame_.height), static_cast<unsigned>(depth_));
+      XCreatePixmap(x_, window_, static_cast<unsigned>(part_.width),
+                    static_cast<unsigned>(part_.height), static_cast<unsigned>(depth_));
   if (gdk_x11_display_error_trap_pop(display) != 0) return false;  // out of server memory
   back_ = pixmap;
   if (images_.on_server()) {
@@ -213,10 +251,17 @@ bool Overlay::make_back() {
       return false;
     }
   }
-  back_surface_ = cairo_xlib_surface_create(x_, back_, static_cast<Visual*>(visual_), frame_.width,
-                                            frame_.height);
-  cairo_surface_set_device_scale(back_surface_, scale_, scale_);
+  back_surface_ = surface(back_);
   return true;
+}
+
+cairo_surface_t* Overlay::surface(unsigned long drawable) const {
+  cairo_surface_t* s = cairo_xlib_surface_create(x_, drawable, static_cast<Visual*>(visual_),
+                                                 part_.width, part_.height);
+  cairo_surface_set_device_scale(s, scale_, scale_);
+  // Window points from the frame's top left land where the X window sits in the frame.
+  cairo_surface_set_device_offset(s, -part_.x, -part_.y);
+  return s;
 }
 
 void Overlay::drop_back() {
@@ -238,13 +283,13 @@ void Overlay::drop_back() {
 void Overlay::present(const std::vector<Box>& boxes) {
   std::vector<PixelRect> rects;
   rects.reserve(boxes.size());
-  for (const Box& b : boxes) rects.push_back(pixels(b));
+  for (const Box& b : boxes) rects.push_back(own_pixels(b));
   const std::vector<XRectangle> clip = rectangles(rects);
   if (clip.empty()) return;
   if (back_picture_) {
     XRenderSetPictureClipRectangles(x_, back_picture_, 0, 0, clip.data(),
                                     static_cast<int>(clip.size()));
-    paint_on_server(x_, back_picture_, scale_, scene_, images_, edges());
+    paint_on_server(x_, back_picture_, scale_, scene_, images_, edges(), part_.x, part_.y);
     for (const XRectangle& r : clip) {
       XCopyArea(x_, back_, window_, gc_, r.x, r.y, r.width, r.height, r.x, r.y);
     }
@@ -254,14 +299,13 @@ void Overlay::present(const std::vector<Box>& boxes) {
   cairo_surface_t* target = back_surface_;
   cairo_surface_t* direct = nullptr;
   if (!target) {
-    direct = cairo_xlib_surface_create(x_, window_, static_cast<Visual*>(visual_), frame_.width,
-                                       frame_.height);
-    cairo_surface_set_device_scale(direct, scale_, scale_);
+    direct = surface(window_);
     target = direct;
   }
   cairo_t* cr = cairo_create(target);
   for (const XRectangle& r : clip) {
-    cairo_rectangle(cr, r.x / scale_, r.y / scale_, r.width / scale_, r.height / scale_);
+    cairo_rectangle(cr, (r.x + part_.x) / scale_, (r.y + part_.y) / scale_, r.width / scale_,
+                    r.height / scale_);
   }
   cairo_clip(cr);
   paint(cr, scene_, images_, edges());
@@ -284,7 +328,7 @@ void Overlay::update_shape() {
   }
   std::vector<Box> shape = opaque_shape(
       scene_, [this](shell::ImageId id) { return images_.mask(id); }, scale_);
-  if (shaped_ && shape == shape_) return;
+  if (shaped_ && shape == shape_ && part_ == shape_part_) return;
   std::vector<PixelRect> rects;
   rects.reserve(shape.size());
   for (const Box& b : shape) rects.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
@@ -292,10 +336,11 @@ void Overlay::update_shape() {
   // A server short of memory may refuse the shape; the window then keeps its last one.
   GdkDisplay* display = gdk_screen_get_display(screen_);
   gdk_x11_display_error_trap_push(display);
-  XShapeCombineRectangles(x_, window_, ShapeBounding, 0, 0, r.data(), static_cast<int>(r.size()),
-                          ShapeSet, Unsorted);
+  XShapeCombineRectangles(x_, window_, ShapeBounding, -part_.x, -part_.y, r.data(),
+                          static_cast<int>(r.size()), ShapeSet, Unsorted);
   gdk_x11_display_error_trap_pop_ignored(display);
   shape_ = std::move(shape);
+  shape_part_ = part_;
   shaped_ = true;
 }
 
@@ -309,10 +354,12 @@ GdkFilterReturn Overlay::on_event(GdkXEvent* native, GdkEvent*, gpointer self) {
       XCopyArea(overlay->x_, overlay->back_, overlay->window_, overlay->gc_, e.x, e.y,
                 static_cast<unsigned>(e.width), static_cast<unsigned>(e.height), e.x, e.y);
     } else {
-      overlay->present({{static_cast<int>(std::floor(e.x / overlay->scale_)),
-                         static_cast<int>(std::floor(e.y / overlay->scale_)),
-                         static_cast<int>(std::ceil((e.x + e.width) / overlay->scale_)),
-                         static_cast<int>(std::ceil((e.y + e.height) / overlay->scale_))}});
+      const PixelRect& part = overlay->part_;
+      const double scale = overlay->scale_;
+      overlay->present({{static_cast<int>(std::floor((part.x + e.x) / scale)),
+                         static_cast<int>(std::floor((part.y + e.y) / scale)),
+                         static_cast<int>(std::ceil((part.x + e.x + e.width) / scale)),
+                         static_cast<int>(std::ceil((part.y + e.y + e.height) / scale))}});
     }
     XFlush(overlay->x_);
   }
@@ -322,7 +369,7 @@ GdkFilterReturn Overlay::on_event(GdkXEvent* native, GdkEvent*, gpointer self) {
 void Overlay::on_composited_changed(GdkScreen*, gpointer self) {
   auto* overlay = static_cast<Overlay*>(self);
   overlay->update_shape();
-  if (overlay->shown_) overlay->present({whole(overlay->scene_)});
+  if (overlay->shown_) overlay->present({overlay->area_});
   XFlush(overlay->x_);
 }
 

@@ -3,8 +3,11 @@
 // taking a click (its input region is empty), above the other windows. It is a plain X window,
 // painted at once whenever a new scene arrives: the parts that changed are composited by the X
 // server into a copy of the window's pixels kept there, then copied to the window in one step,
-// so the compositor never sees a half-drawn frame. Without a compositor the window cannot be
-// see-through, so it is then cut to the shape of what it shows.
+// so the compositor never sees a half-drawn frame. While only sprites show, the X window covers
+// just the part of its frame around them (`overlay_area`), so that the compositor keeps and
+// recomposites a small window, not one the size of the screen; it moves when a sprite leaves
+// that part. Without a compositor the window cannot be see-through, so it is then cut to the
+// shape of what it shows.
 
 #include <cairo.h>
 #include <gdk/gdk.h>
@@ -52,12 +55,21 @@ class Overlay {
   void set_opacity(float alpha);
   // Paints `boxes` (window points) of the scene into the server's copy and shows them.
   void present(const std::vector<Box>& boxes);
+  // Makes the X window cover `area` (window points) of the frame; true when it moved or changed
+  // size, so that all it shows must be painted again.
+  bool cover(const Box& area);
+  // Puts the X window on the part of the frame it covers.
+  void place();
   // The server's copy of the window's pixels, made when the window is shown; false when the
   // server cannot make it.
   bool make_back();
   void drop_back();
+  // A drawing surface on `drawable` (the window or its copy) in window points.
+  cairo_surface_t* surface(unsigned long drawable) const;
   // A box of window points as window pixels, rounded out and kept inside the window.
   PixelRect pixels(const Box& box) const;
+  // A box of window points as pixels of the X window, rounded out and kept inside it.
+  PixelRect own_pixels(const Box& box) const;
 
   Images& images_;
   GdkScreen* screen_ = nullptr;
@@ -75,8 +87,11 @@ class Overlay {
   gulong composited_handler_ = 0;
   PixelRect frame_;
   double scale_ = 1;
+  Box area_;        // the part of the frame the X window covers, in window points
+  PixelRect part_;  // the same in window pixels: the X window's place in the frame
   Scene scene_;
   std::vector<Box> shape_;  // the shape set while there is no compositor, in window pixels
+  PixelRect shape_part_;    // where the X window was when it was set
   bool shaped_ = false;
   bool shown_ = false;
   bool topmost_ = false;

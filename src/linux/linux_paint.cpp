@@ -367,25 +367,25 @@ XRectangle pixels_of(const Box& b, double scale, const Box& window) {
 }
 
 void fill_sheet_on_server(Display* x, Picture target, const Sheet& sheet, double window_height,
-                          double scale, const Box& window) {
+                          double scale, const Box& window, int left, int top) {
   if (!(sheet.opacity > 0)) return;
   const XRectangle r = pixels_of(sheet_box(sheet, window_height), scale, window);
   if (r.width == 0) return;
   const XRenderColor black{0, 0, 0, alpha16(sheet.opacity)};
-  XRenderFillRectangle(x, PictOpOver, target, &black, r.x, r.y, r.width, r.height);
+  XRenderFillRectangle(x, PictOpOver, target, &black, r.x - left, r.y - top, r.width, r.height);
 }
 
 }  // namespace
 
 void paint_on_server(XDisplay* display, unsigned long target, double scale, const Scene& scene,
-                     Images& images, Edges edges) {
+                     Images& images, Edges edges, int left, int top) {
   const double h = scene.size.height;
   const Box window{0, 0, static_cast<int>(std::ceil(scene.size.width * scale)),
                    static_cast<int>(std::ceil(scene.size.height * scale))};
   const XRenderColor fill{0, 0, 0, alpha16(scene.fill == shell::WindowFill::Black ? 1.0 : 0.0)};
-  XRenderFillRectangle(display, PictOpSrc, target, &fill, 0, 0, static_cast<unsigned>(window.x1),
-                       static_cast<unsigned>(window.y1));
-  if (scene.shade) fill_sheet_on_server(display, target, *scene.shade, h, scale, window);
+  XRenderFillRectangle(display, PictOpSrc, target, &fill, -left, -top,
+                       static_cast<unsigned>(window.x1), static_cast<unsigned>(window.y1));
+  if (scene.shade) fill_sheet_on_server(display, target, *scene.shade, h, scale, window, left, top);
   for (const Sprite& sprite : scene.sprites) {
     const Box cover_box = cover(sprite, h);
     if (cover_box.empty() || left_out(sprite, scene, edges)) continue;
@@ -415,11 +415,11 @@ void paint_on_server(XDisplay* display, unsigned long target, double scale, cons
       const XRenderColor alpha{0, 0, 0, alpha16(sprite.opacity)};
       mask = XRenderCreateSolidFill(display, &alpha);
     }
-    XRenderComposite(display, PictOpOver, source, mask, target, 0, 0, 0, 0, r.x, r.y, r.width,
-                     r.height);
+    XRenderComposite(display, PictOpOver, source, mask, target, 0, 0, 0, 0, r.x - left, r.y - top,
+                     r.width, r.height);
     if (mask) XRenderFreePicture(display, mask);
   }
-  if (scene.veil) fill_sheet_on_server(display, target, *scene.veil, h, scale, window);
+  if (scene.veil) fill_sheet_on_server(display, target, *scene.veil, h, scale, window, left, top);
 }
 
 }  // namespace linux_desktop

@@ -107,8 +107,9 @@ void paint(cairo_t* cr, const Scene& scene, Images& images, Edges edges = Edges:
 
 // Paints `scene` as `paint` does, but by the X server's own compositing, onto `target` (an
 // XRender picture of the window's pixels at `scale` pixels per point, clipped as it should be
-// painted). A frame is then a handful of requests, whatever the sprites' sizes.
+// painted, whose top left is window pixel `left`, `top`: it may hold only part of the window).
+// A frame is then a handful of requests, whatever the sprites' sizes.
 void paint_on_server(XDisplay* display, unsigned long target, double scale, const Scene& scene,
-                     Images& images, Edges edges = Edges::Blended);
+                     Images& images, Edges edges = Edges::Blended, int left = 0, int top = 0);
 
 }  // namespace linux_desktop

@@ -1,6 +1,6 @@
 // The overlays: one layer surface per overlay window, on the overlay layer of its output, taking
 // no input and no keyboard, reserving no room, and covering the part of the output that shows
-// something (`surface_area`). GTK draws it into shared-memory buffers, paced by the
+// something (`overlay_area`). GTK draws it into shared-memory buffers, paced by the
 // compositor's frame callbacks; each commit of the shell asks it to paint again only where the
 // scene changed.
 
@@ -76,7 +76,7 @@ shell::WindowId WaylandPlatform::create_overlay(const shell::Rect& frame) {
   g_signal_connect(glass.window, "draw", G_CALLBACK(on_draw), this);
   place(glass);
   glass.shown.size = {frame.width, frame.height};
-  cover(glass, surface_area(glass.shown, {}));
+  cover(glass, linux_desktop::overlay_area(glass.shown, {}));
   return id;
 }
 
@@ -142,7 +142,7 @@ void WaylandPlatform::commit_changes() {
     std::vector<Box> boxes = next.alpha == glass.shown.alpha
                                  ? linux_desktop::damage(glass.shown, next)
                                  : std::vector<Box>{linux_desktop::whole(next)};
-    const Box area = surface_area(next, glass.area);
+    const Box area = linux_desktop::overlay_area(next, glass.area);
     glass.shown = std::move(next);
     if (area != glass.area) {
       cover(glass, area);

@@ -26,10 +26,10 @@
 #include "linux/linux_paint.hpp"
 #include "linux/linux_scene.hpp"
 #include "linux/linux_settings.hpp"
+#include "linux/overlay_area.hpp"
 #include "linux/worker.hpp"
 #include "shell/platform.hpp"
 #include "wayland/idle_clock.hpp"
-#include "wayland/surface_area.hpp"
 #include "wayland/sway_ipc.hpp"
 #include "wayland/wayland_globals.hpp"
 

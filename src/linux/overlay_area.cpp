@@ -1,12 +1,10 @@
-#include "wayland/surface_area.hpp"
+#include "linux/overlay_area.hpp"
 
 #include <algorithm>
 
-namespace wayland_desktop {
+namespace linux_desktop {
 
 namespace {
-
-using linux_desktop::Box;
 
 // Room kept around the sprites, and the grid the box snaps to, in points: a bear walks a few
 // points a frame, so the box moves about once a second.
@@ -27,15 +25,15 @@ int snap_up(int v) { return -snap_down(-v); }
 
 }  // namespace
 
-Box surface_area(const linux_desktop::Scene& scene, const Box& current) {
-  const Box window = linux_desktop::whole(scene);
+Box overlay_area(const Scene& scene, const Box& current, Follow follow) {
+  const Box window = whole(scene);
   const bool fills = scene.fill == shell::WindowFill::Black ||
                      (scene.shade && scene.shade->opacity > 0) ||
                      (scene.veil && scene.veil->opacity > 0);
   if (fills) return window;
   Box need;
-  for (const linux_desktop::Sprite& sprite : scene.sprites) {
-    const Box c = linux_desktop::cover(sprite, scene.size.height);
+  for (const Sprite& sprite : scene.sprites) {
+    const Box c = cover(sprite, scene.size.height);
     if (c.empty()) continue;
     need = need.empty() ? c
                         : Box{std::min(need.x0, c.x0), std::min(need.y0, c.y0),
@@ -48,8 +46,17 @@ Box surface_area(const linux_desktop::Scene& scene, const Box& current) {
                  std::max(window.y0, snap_down(need.y0 - kRoom)),
                  std::min(window.x1, snap_up(need.x1 + kRoom)),
                  std::min(window.y1, snap_up(need.y1 + kRoom))};
-  if (holds(current, need) && area(current) <= kMostWaste * area(want)) return current;
+  const bool thrifty = area(current) <= kMostWaste * area(want);
+  if (holds(current, need) && thrifty) return current;
+  const int w = current.x1 - current.x0, h = current.y1 - current.y0;
+  if (follow == Follow::Move && thrifty && w >= want.x1 - want.x0 && h >= want.y1 - want.y0 &&
+      w <= window.x1 - window.x0 && h <= window.y1 - window.y0) {
+    // Centred on the sprites, the box has as much room ahead of them whichever way they go.
+    const int x0 = std::clamp((need.x0 + need.x1 - w) / 2, window.x0, window.x1 - w);
+    const int y0 = std::clamp((need.y0 + need.y1 - h) / 2, window.y0, window.y1 - h);
+    return {x0, y0, x0 + w, y0 + h};
+  }
   return want;
 }
 
-}  // namespace wayland_desktop
+}  // namespace linux_desktop
