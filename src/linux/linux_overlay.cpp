@@ -189,7 +189,12 @@ void Overlay::set_scene(Scene scene) {
   // The compositor fades the whole window by its opacity property; without one the shape does.
   if (scene.alpha != scene_.alpha) set_opacity(scene.alpha);
   scene_ = std::move(scene);
-  const bool moved = cover(overlay_area(scene_, area_, Follow::Move));
+  // A compositor that painted between the move and the repaint would show the old picture at
+  // the new place for a frame: with the server held, it sees both or neither.
+  const Box area = overlay_area(scene_, area_, Follow::Move);
+  const bool grab = shown_ && !shaped_ && !(pixels(area) == part_);
+  if (grab) XGrabServer(x_);
+  const bool moved = cover(area);
   update_shape();
   if (shown_) {
     if (moved) {
@@ -200,6 +205,7 @@ void Overlay::set_scene(Scene scene) {
     }
     if (topmost_) raise();
   }
+  if (grab) XUngrabServer(x_);
   XFlush(x_);
 }
 
