@@ -32,9 +32,9 @@ pictures::RenderSize film_render_size(double bear_height);
 
 // The bytes of pictures a film keeps between frames. Every picture of a minute's film with the
 // largest bears (0.8 of the screen) takes 1.6 GB as it is and packs into about 75 MB. Within this
-// budget that film renders a sixth more pictures, at no measurable cost in its time, and stays
-// well within 150 MiB with its frames, compressors and render buffers (another 60 MB at that
-// size). A minute's film at the default size keeps far less than this.
+// budget that film renders a sixth more pictures (about a twentieth more processor time), and its
+// peak stays near 130 MiB with its frames, compressors and render buffers (another 60 MB at that
+// size); with 64 MiB it would near 145 MiB. A minute's film at the default size keeps far less.
 inline constexpr std::size_t kFilmPictureBudget = std::size_t{48} << 20;
 // Pictures beyond these bytes are packed: enough to keep the pose cycles being played unpacked
 // at the default size (a bear's picture takes about 0.2 MB there, 2.3 MB at the largest).
