@@ -2,7 +2,7 @@
 // smallest, the default and the largest bear size, with the processor time it took (steadier than
 // the wall time on a shared machine). Each film runs in a child process of its own, so each peak
 // is that film's alone.
-// Usage: film_memory_bench [FOLDER]. The target is a peak of at most 300 MiB at every size.
+// Usage: film_memory_bench [FOLDER]. The target is a peak under 150 MiB at every size.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
       continue;
     }
     std::printf("%.2f   %6.1f  %6.1f   %8.0f%s\n", size, run.seconds, run.cpu_seconds, run.peak_mib,
-                run.peak_mib > 300 ? "  over 300 MiB" : "");
+                run.peak_mib >= 150 ? "  not under 150 MiB" : "");
   }
   fs::remove_all(folder);
   return failed == 0 ? 0 : 1;

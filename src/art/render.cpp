@@ -73,9 +73,10 @@ void front_view(Pen& pen, const Palette& palette, const Figure& f, float k) {
 
 }  // namespace
 
-Pixels render(const stage::BearPicture& picture, std::uint32_t size) {
+Pixels render(const stage::BearPicture& picture, std::uint32_t size,
+              std::vector<std::uint8_t> storage) {
   const Extent extent = bear_extent(size);
-  std::optional<Canvas> canvas = Canvas::create(extent);
+  std::optional<Canvas> canvas = Canvas::create(extent, std::move(storage));
   if (!canvas) stop("bear size");
   const float s = static_cast<float>(extent.height) / 226.0f;
   Pen pen(*canvas, Affine().translate(20, 14).scale(s, s));

@@ -49,7 +49,11 @@ FilmResult run_film(const Options& options, unsigned workers) {
   stage::Stage st = film_stage(options, rng);
   FilmPictures pictures(options.size * kFilmHeight);
   const night::Sky sky = options.dark ? night::Sky::Night : night::Sky::Day;
-  FrameWriter writer(folder, workers, [&] { return pictures.make_ahead(); });
+  // Bears too large to render ahead are rendered as the film draws them, and the workers empty
+  // their queue while it waits: one frame for each worker and one to draw keep them as busy as
+  // the film can, and each frame fewer saves 3.7 MB.
+  const unsigned pool = pictures.renders_ahead() ? 0 : workers + 1;
+  FrameWriter writer(folder, workers, [&] { return pictures.make_ahead(); }, pool);
   pictures.on_wanted([&] { writer.wake(); });
 
   // A copy of the stage plays ahead of the film so that a worker with no frame to compress can

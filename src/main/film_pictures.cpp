@@ -27,12 +27,16 @@ FilmPictures::FilmPictures(double bear_height, std::size_t budget)
 }
 
 FilmPictures::Entry FilmPictures::make(const stage::Picture& picture) const {
-  const pen::Pixels whole = pictures::render(picture, size_);
-  pictures::Cut cut = pictures::cut(whole);
+  pen::Pixels whole = pictures::render(picture, size_, spare_canvases_.take());
+  pictures::Cut cut = pictures::cut(whole, spare_cuts_.take());
+  spare_canvases_.keep(std::move(whole.rgba));
   // Kept as bytes R, G, B, A, which Cairo reads as a picture with red and blue swapped: the
   // film draws its frames that way round.
   std::vector<std::uint8_t>& rgba = cut.pixels.rgba;
-  const std::size_t bytes = rgba.size();
+  // A reused buffer much larger than the cut (a prop's cut in a bear's buffer) would hold more
+  // than the budget counts for it.
+  if (rgba.capacity() > 2 * rgba.size()) rgba.shrink_to_fit();
+  const std::size_t bytes = rgba.capacity();
   FilmImage image{.bytes = std::move(rgba),
                   .packed = false,
                   .left = static_cast<int>(cut.left),
@@ -44,9 +48,27 @@ FilmPictures::Entry FilmPictures::make(const stage::Picture& picture) const {
   return {.image = std::move(image), .crop = cut.crop, .bytes = bytes};
 }
 
+std::vector<std::uint8_t> FilmPictures::Spares::take() {
+  std::lock_guard lock(mutex_);
+  if (buffers_.empty()) return {};
+  std::vector<std::uint8_t> buffer = std::move(buffers_.back());
+  buffers_.pop_back();
+  return buffer;
+}
+
+void FilmPictures::Spares::keep(std::vector<std::uint8_t> buffer) {
+  // One for each thread that renders at once, which the film never has more than two of; the
+  // rest are freed.
+  constexpr std::size_t kMostKept = 2;
+  std::lock_guard lock(mutex_);
+  if (buffers_.size() < kMostKept) buffers_.push_back(std::move(buffer));
+}
+
 std::size_t FilmPictures::pack(FilmImage& image) {
   if (image.packed) return image.bytes.size();
-  image.bytes = packer_.pack(image.bytes);
+  std::vector<std::uint8_t> packed = packer_.pack(image.bytes);
+  spare_cuts_.keep(std::move(image.bytes));
+  image.bytes = std::move(packed);
   image.packed = true;
   return image.bytes.size();
 }

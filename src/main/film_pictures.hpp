@@ -31,8 +31,11 @@ namespace tools {
 pictures::RenderSize film_render_size(double bear_height);
 
 // The bytes of pictures a film keeps between frames. Every picture of a minute's film with the
-// largest bears (0.8 of the screen) takes 1.6 GB as it is and packs into about 70 MB.
-inline constexpr std::size_t kFilmPictureBudget = std::size_t{128} << 20;
+// largest bears (0.8 of the screen) takes 1.6 GB as it is and packs into about 75 MB. Within this
+// budget that film renders a sixth more pictures (about a twentieth more processor time), and its
+// peak stays near 130 MiB with its frames, compressors and render buffers (another 60 MB at that
+// size); with 64 MiB it would near 145 MiB. A minute's film at the default size keeps far less.
+inline constexpr std::size_t kFilmPictureBudget = std::size_t{48} << 20;
 // Pictures beyond these bytes are packed: enough to keep the pose cycles being played unpacked
 // at the default size (a bear's picture takes about 0.2 MB there, 2.3 MB at the largest).
 inline constexpr std::size_t kFilmPlainBudget = std::size_t{32} << 20;
@@ -88,6 +91,8 @@ class FilmPictures {
   std::size_t size() const { return cache_.size(); }    // pictures kept
   std::size_t bytes() const { return cache_.bytes(); }  // bytes they hold
   std::size_t renders() const { return renders_; }      // pictures rendered so far
+  // Whether `want` has pictures rendered ahead at this size.
+  bool renders_ahead() const { return ahead_allowed_; }
 
  private:
   using Entry = pictures::Cache<FilmImage>::Entry;
@@ -116,6 +121,21 @@ class FilmPictures {
   int filled_left_ = 0, filled_top_ = 0, filled_width_ = 0, filled_height_ = 0;
   std::optional<std::pair<pictures::Key, Mirror>> shown_;
   pen::Surface whole_;  // over the backdrop, the size of the picture shown
+
+  // Buffers that the next renders draw and cut into: whole pictures already cut, and the plain
+  // bytes of pictures since packed. With the largest bears a whole picture takes 6 MB and a cut
+  // 2 MB; made and freed for every render, such buffers leave holes among the packed pictures
+  // kept between them, which the heap can neither fill nor give back.
+  class Spares {
+   public:
+    std::vector<std::uint8_t> take();  // empty when none is kept
+    void keep(std::vector<std::uint8_t> buffer);
+
+   private:
+    std::mutex mutex_;
+    std::vector<std::vector<std::uint8_t>> buffers_;
+  };
+  mutable Spares spare_canvases_, spare_cuts_;
 
   // Pictures asked for ahead: waiting in `wanted_` order, being made, or made and not yet taken.
   struct Ahead {

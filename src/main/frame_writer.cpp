@@ -23,10 +23,14 @@ unsigned usable_cpus() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-FrameWriter::FrameWriter(std::filesystem::path folder, unsigned workers, Spare spare)
+FrameWriter::FrameWriter(std::filesystem::path folder, unsigned workers, Spare spare,
+                         unsigned pool)
     : folder_(std::move(folder)), spare_(std::move(spare)), spare_waits_(spare_ != nullptr) {
-  // Two frames per worker keep every worker busy while the caller draws.
-  const unsigned pool = workers == 0 ? 1 : 2 * workers + 1;
+  if (workers == 0) {
+    pool = 1;
+  } else if (pool == 0) {
+    pool = 2 * workers + 1;
+  }
   for (unsigned i = 0; i < pool; ++i) {
     auto frame = std::make_unique<Frame>();
     frame->surface = blank_surface(kFilmWidth, kFilmHeight, "film size");

@@ -41,8 +41,10 @@ class FrameWriter {
 
   // Writes into `folder` with `workers` compressing threads; 0 compresses and writes on the
   // caller's thread as each frame is submitted. With workers, the first one runs `spare` while no
-  // frame waits to be compressed.
-  FrameWriter(std::filesystem::path folder, unsigned workers, Spare spare = {});
+  // frame waits to be compressed. The frames in flight are at most `pool`, by default (0) two per
+  // worker and one more, which keeps every worker busy while the caller draws; one frame without
+  // workers.
+  FrameWriter(std::filesystem::path folder, unsigned workers, Spare spare = {}, unsigned pool = 0);
   ~FrameWriter();
   FrameWriter(const FrameWriter&) = delete;
   FrameWriter& operator=(const FrameWriter&) = delete;

@@ -119,9 +119,14 @@ std::vector<std::uint8_t> Encoder::encode(const ImageView& image) {
     }
   }
 
-  packed_.resize(libdeflate_zlib_compress_bound(compressor_.get(), rows_.size()));
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor_.get(), rows_.size());
+  if (bound > packed_room_) {
+    packed_.reset();  // before its successor is made, so that the two are never held at once
+    packed_ = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
+    packed_room_ = bound;
+  }
   const std::size_t packed_size = libdeflate_zlib_compress(
-      compressor_.get(), rows_.data(), rows_.size(), packed_.data(), packed_.size());
+      compressor_.get(), rows_.data(), rows_.size(), packed_.get(), packed_room_);
   if (packed_size == 0 || packed_size > kMaxSide) pen::stop("png size");
 
   std::vector<std::uint8_t> out;
@@ -142,7 +147,7 @@ std::vector<std::uint8_t> Encoder::encode(const ImageView& image) {
       0,
       0};  // bit depth, colour type, deflate, adaptive filters, no interlace
   put_chunk(out, "IHDR", header.data(), header.size());
-  put_chunk(out, "IDAT", packed_.data(), packed_size);
+  put_chunk(out, "IDAT", packed_.get(), packed_size);
   put_chunk(out, "IEND", nullptr, 0);
   return out;
 }

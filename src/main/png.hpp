@@ -63,7 +63,10 @@ class Encoder {
   std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor_;
   Filter filter_;
   std::vector<std::uint8_t> rows_;    // each row: its filter byte, then straight RGBA
-  std::vector<std::uint8_t> packed_;  // the zlib stream
+  // The zlib stream, with room for the worst case: a few percent of it is written for a film's
+  // frame, so it is left uninitialised, and only the pages written take memory.
+  std::unique_ptr<std::uint8_t[]> packed_;
+  std::size_t packed_room_ = 0;
 };
 
 // The PNG file bytes of the image with a fresh default encoder (see `Encoder::encode`).

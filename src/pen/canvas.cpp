@@ -5,7 +5,7 @@
 
 namespace pen {
 
-std::optional<Canvas> Canvas::create(Extent extent) {
+std::optional<Canvas> Canvas::create(Extent extent, std::vector<std::uint8_t> storage) {
   // Cairo's own limit is far below this; the check keeps the casts below exact.
   constexpr std::uint32_t kMax = std::numeric_limits<std::int16_t>::max();
   if (extent.width == 0 || extent.height == 0 || extent.width > kMax || extent.height > kMax) {
@@ -16,6 +16,7 @@ std::optional<Canvas> Canvas::create(Extent extent) {
   if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != 4 * width) return std::nullopt;
   Canvas canvas;
   canvas.extent_ = extent;
+  canvas.buffer_ = std::move(storage);
   canvas.buffer_.assign(std::size_t{extent.width} * extent.height * 4, 0);
   canvas.surface_.reset(cairo_image_surface_create_for_data(
       canvas.buffer_.data(), CAIRO_FORMAT_ARGB32, width, height, 4 * width));

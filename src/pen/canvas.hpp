@@ -16,8 +16,10 @@ namespace pen {
 
 class Canvas {
  public:
-  // A transparent canvas, or nothing when Cairo cannot make a surface of that size.
-  static std::optional<Canvas> create(Extent extent);
+  // A transparent canvas, or nothing when Cairo cannot make a surface of that size. It draws into
+  // `storage` when that has room, so a caller rendering one picture after another can hand back
+  // the last picture's bytes instead of having a large buffer made and freed for each.
+  static std::optional<Canvas> create(Extent extent, std::vector<std::uint8_t> storage = {});
 
   // Cairo's context; null after `take_pixels`.
   cairo_t* context() const { return context_.get(); }

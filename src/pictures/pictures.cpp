@@ -9,9 +9,12 @@
 
 namespace pictures {
 
-pen::Pixels render(const stage::Picture& picture, RenderSize size) {
-  if (const stage::BearPicture* bear = picture.bear()) return art::render(*bear, size.bear_pixels);
-  return props::render(*picture.prop(), size.prop_scale);
+pen::Pixels render(const stage::Picture& picture, RenderSize size,
+                   std::vector<std::uint8_t> storage) {
+  if (const stage::BearPicture* bear = picture.bear()) {
+    return art::render(*bear, size.bear_pixels, std::move(storage));
+  }
+  return props::render(*picture.prop(), size.prop_scale, std::move(storage));
 }
 
 pen::Extent extent(const stage::Picture& picture, RenderSize size) {
@@ -19,7 +22,7 @@ pen::Extent extent(const stage::Picture& picture, RenderSize size) {
   return props::extent(*picture.prop(), size.prop_scale);
 }
 
-Cut cut(const pen::Pixels& whole) {
+Cut cut(const pen::Pixels& whole, std::vector<std::uint8_t> storage) {
   const std::uint32_t w = whole.width, h = whole.height;
   std::uint32_t left = w, right = 0, top = h, bottom = 0;
   // Each row is read from both ends inwards only as far as its first visible pixel: the margins
@@ -43,6 +46,7 @@ Cut cut(const pen::Pixels& whole) {
   c.top = top;
   c.pixels.width = right - left;
   c.pixels.height = bottom - top;
+  c.pixels.rgba = std::move(storage);
   c.pixels.rgba.resize(std::size_t(4) * c.pixels.width * c.pixels.height);
   for (std::uint32_t y = 0; y < c.pixels.height; ++y) {
     const std::size_t from = std::size_t(4) * (std::size_t(w) * (top + y) + left);

@@ -3,6 +3,7 @@
 // its visible pixels. Shared by the film and the application's glass; platform-free.
 
 #include <cstdint>
+#include <vector>
 
 #include "pen/pixels.hpp"
 #include "stage/picture.hpp"
@@ -20,8 +21,10 @@ struct RenderSize {
   float prop_scale = 0;
 };
 
-// The whole picture, transparent around the drawing.
-pen::Pixels render(const stage::Picture& picture, RenderSize size);
+// The whole picture, transparent around the drawing; drawn into `storage` when that has room (see
+// pen::Canvas::create).
+pen::Pixels render(const stage::Picture& picture, RenderSize size,
+                   std::vector<std::uint8_t> storage = {});
 // The size in pixels of what `render` gives for `picture` at `size`, without drawing it.
 pen::Extent extent(const stage::Picture& picture, RenderSize size);
 
@@ -44,6 +47,7 @@ struct Cut {
   std::uint32_t left = 0, top = 0;  // the cut's top-left corner in the whole picture, in pixels
   std::uint32_t whole_width = 0, whole_height = 0;  // the whole picture's size
 };
-Cut cut(const pen::Pixels& whole);
+// The cut's pixels go into `storage`, reusing its room.
+Cut cut(const pen::Pixels& whole, std::vector<std::uint8_t> storage = {});
 
 }  // namespace pictures

@@ -3,6 +3,7 @@
 // bush, heart, sparkle, crumb, firefly glow and the roar's speech bubble.
 
 #include <cstdint>
+#include <vector>
 
 #include "pen/geometry.hpp"
 #include "pen/pen.hpp"
@@ -15,8 +16,9 @@ namespace props {
 pen::Extent extent(stage::PropKind kind, float scale);
 
 // A new transparent image of the prop at `scale` pixels per unit, premultiplied RGBA; its box and
-// anchor are `stage::box(kind)`. Stops with "prop size" when the image cannot be made.
-pen::Pixels render(stage::PropKind kind, float scale);
+// anchor are `stage::box(kind)`. Stops with "prop size" when the image cannot be made. Draws into
+// `storage` when that has room (see pen::Canvas::create).
+pen::Pixels render(stage::PropKind kind, float scale, std::vector<std::uint8_t> storage = {});
 
 // Draws the snack, a berry or a candy of its colour, centred on the origin of `t`.
 void snack(const pen::Pen& pen, stage::Snack snack, const pen::Affine& t);

@@ -147,9 +147,9 @@ pen::Extent extent(stage::PropKind kind, float scale) {
   return {pixels_for(scale, box.width), pixels_for(scale, box.height)};
 }
 
-pen::Pixels render(stage::PropKind kind, float scale) {
+pen::Pixels render(stage::PropKind kind, float scale, std::vector<std::uint8_t> storage) {
   const pen::Extent size = extent(kind, scale);
-  std::optional<pen::Canvas> canvas = pen::Canvas::create(size);
+  std::optional<pen::Canvas> canvas = pen::Canvas::create(size, std::move(storage));
   if (!canvas) pen::stop("prop size");
   // A scale of zero (or below) leaves nothing to draw: the image stays transparent.
   if (scale > 0) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace pictures {
 namespace {
 
@@ -59,6 +61,26 @@ TEST(Cut, AnInvisiblePictureLeavesItsTopLeftPixel) {
   EXPECT_EQ(c.pixels.width, 1u);
   EXPECT_EQ(c.pixels.height, 1u);
   EXPECT_EQ(c.crop, (Crop{0, 0, 1.0 / 6, 0.25}));
+}
+
+// A render or a cut handed a used buffer (of any size, holding anything) to reuse gives the same
+// pixels as one given none: nothing of what the buffer held shows through.
+TEST(Reuse, UsedBuffersGiveTheSamePictures) {
+  const RenderSize size{.bear_pixels = 60, .prop_scale = 1.5f};
+  const stage::Picture pictures[] = {stage::BearPicture{.pose = stage::PoseCode::Wave, .frame = 3},
+                                     stage::PropKind::snack_of(stage::Snack::berry())};
+  const std::size_t used_sizes[] = {0, 7, std::size_t{1} << 20};
+  for (const stage::Picture& picture : pictures) {
+    const pen::Pixels fresh = render(picture, size);
+    const Cut fresh_cut = cut(fresh);
+    for (const std::size_t used : used_sizes) {
+      const pen::Pixels again = render(picture, size, std::vector<std::uint8_t>(used, 0xab));
+      EXPECT_TRUE(again == fresh) << used;
+      const Cut again_cut = cut(fresh, std::vector<std::uint8_t>(used, 0xab));
+      EXPECT_TRUE(again_cut.pixels == fresh_cut.pixels) << used;
+      EXPECT_EQ(again_cut.crop, fresh_cut.crop);
+    }
+  }
 }
 
 }  // namespace
