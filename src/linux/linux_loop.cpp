@@ -17,6 +17,7 @@ struct TimerSource {
   std::function<void(double)>* fire;
   std::int64_t start_us;
   std::set<void*>* pending;
+  const std::int64_t** firing_due;
   TickLog* log;
   std::int64_t due_us, delay_us;
 };
@@ -24,7 +25,11 @@ struct TimerSource {
 gboolean dispatch_timer(GSource* source, GSourceFunc, gpointer) {
   auto* timer = reinterpret_cast<TimerSource*>(source);
   const std::int64_t began = g_get_monotonic_time();
+  // A loop run inside `fire` may fire another timer: each puts back the one it found.
+  const std::int64_t* outer = *timer->firing_due;
+  *timer->firing_due = &timer->due_us;
   (*timer->fire)(static_cast<double>(began - timer->start_us) / 1e6);
+  *timer->firing_due = outer;
   if (timer->log->on()) {
     timer->log->add(timer->due_us, began, g_get_monotonic_time(), timer->delay_us);
   }
@@ -46,6 +51,12 @@ gboolean quit_loop(gpointer) {
 
 }  // namespace
 
+std::int64_t due_time(std::int64_t now_us, std::int64_t delay_us,
+                      const std::int64_t* firing_due_us) {
+  if (!firing_due_us) return now_us + delay_us;
+  return std::max(now_us, *firing_due_us + delay_us);
+}
+
 Timers::~Timers() {
   // A timer left over after the loop ended would call into a shell that is gone.
   for (void* source : std::set<void*>(pending_)) g_source_destroy(static_cast<GSource*>(source));
@@ -57,11 +68,12 @@ void Timers::start(double delay, std::function<void(double now)> fire) {
   timer->fire = new std::function<void(double)>(std::move(fire));
   timer->start_us = start_us_;
   timer->pending = &pending_;
+  timer->firing_due = &firing_due_;
   timer->log = &log_;
   pending_.insert(source);
   const double us = std::isfinite(delay) ? std::clamp(delay, 0.0, 86400.0) * 1e6 : 0.0;
   timer->delay_us = static_cast<std::int64_t>(us);
-  timer->due_us = g_get_monotonic_time() + timer->delay_us;
+  timer->due_us = due_time(g_get_monotonic_time(), timer->delay_us, firing_due_);
   g_source_set_ready_time(source, timer->due_us);
   g_source_attach(source, nullptr);
   g_source_unref(source);
