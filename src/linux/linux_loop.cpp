@@ -7,6 +7,8 @@
 #include <cmath>
 #include <csignal>
 
+#include "shell/cadence.hpp"
+
 namespace linux_desktop {
 
 namespace {
@@ -51,12 +53,6 @@ gboolean quit_loop(gpointer) {
 
 }  // namespace
 
-std::int64_t due_time(std::int64_t now_us, std::int64_t delay_us,
-                      const std::int64_t* firing_due_us) {
-  if (!firing_due_us) return now_us + delay_us;
-  return std::max(now_us, *firing_due_us + delay_us);
-}
-
 Timers::~Timers() {
   // A timer left over after the loop ended would call into a shell that is gone.
   for (void* source : std::set<void*>(pending_)) g_source_destroy(static_cast<GSource*>(source));
@@ -73,7 +69,7 @@ void Timers::start(double delay, std::function<void(double now)> fire) {
   pending_.insert(source);
   const double us = std::isfinite(delay) ? std::clamp(delay, 0.0, 86400.0) * 1e6 : 0.0;
   timer->delay_us = static_cast<std::int64_t>(us);
-  timer->due_us = due_time(g_get_monotonic_time(), timer->delay_us, firing_due_);
+  timer->due_us = shell::due_time(g_get_monotonic_time(), timer->delay_us, firing_due_);
   g_source_set_ready_time(source, timer->due_us);
   g_source_attach(source, nullptr);
   g_source_unref(source);

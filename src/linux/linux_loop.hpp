@@ -11,12 +11,6 @@
 
 namespace linux_desktop {
 
-// When a timer armed `delay_us` ahead at `now_us` falls due. Armed while another timer fires (a
-// tick arming the next), it counts from the firing timer's own due time, so that the tick's work
-// and its lateness do not stretch the cadence; a due time already past then is now.
-std::int64_t due_time(std::int64_t now_us, std::int64_t delay_us,
-                      const std::int64_t* firing_due_us);
-
 // One-shot timers on the default main context; those still pending are dropped with the object,
 // so none fires into an owner that is gone.
 class Timers {

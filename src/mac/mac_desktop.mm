@@ -15,6 +15,7 @@
 #include "mac/mac_menu_target.h"
 #include "mac/mac_platform.h"
 #include "mac/mac_updater.h"
+#include "shell/cadence.hpp"
 #include "shell/desktop.hpp"
 
 #ifndef BORV_SAVER_BUNDLE_ID
@@ -78,16 +79,27 @@ bool MacPlatform::has_updater() {
 
 void MacPlatform::start_timer(double delay, std::function<void(double now)> fire) {
   const auto started = started_;
-  NSTimer* timer = [NSTimer timerWithTimeInterval:delay
-                                          repeats:NO
-                                            block:^(NSTimer*) {
-                                              @autoreleasepool {
-                                                const std::chrono::duration<double> now =
-                                                    std::chrono::steady_clock::now() - started;
-                                                fire(now.count());
-                                              }
-                                            }];
-  // A little slack lets the system batch our wake-ups with others'.
+  const NSTimeInterval due = shell::due_time([NSDate timeIntervalSinceReferenceDate],
+                                             static_cast<NSTimeInterval>(delay), firing_due_);
+  NSTimer* timer =
+      [[NSTimer alloc] initWithFireDate:[NSDate dateWithTimeIntervalSinceReferenceDate:due]
+                               interval:0
+                                repeats:NO
+                                  block:^(NSTimer*) {
+                                    @autoreleasepool {
+                                      // A timer armed by `fire` counts from this one's due
+                                      // time; a run loop spun inside may fire another first.
+                                      const NSTimeInterval mine = due;
+                                      const NSTimeInterval* outer = firing_due_;
+                                      firing_due_ = &mine;
+                                      const std::chrono::duration<double> now =
+                                          std::chrono::steady_clock::now() - started;
+                                      fire(now.count());
+                                      firing_due_ = outer;
+                                    }
+                                  }];
+  // A little slack lets the system batch our wake-ups with others'; the next timer counts from
+  // this one's due time, so the slack does not add up.
   timer.tolerance = delay * 0.1;
   // The common modes keep the bears moving while the status menu is open.
   [[NSRunLoop mainRunLoop] addTimer:timer forMode:NSRunLoopCommonModes];

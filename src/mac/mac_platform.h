@@ -124,6 +124,7 @@ class MacPlatform final : public shell::Platform {
   keep::KeptFiles& kept();
 
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  const NSTimeInterval* firing_due_ = nullptr;  // the due time of the timer firing now, if any
   dispatch_queue_t aside_ = nil;  // the serial queue of work kept off the ticks, once asked for
   std::unordered_map<shell::WindowId, Overlay> overlays_;
   std::unordered_map<shell::LayerId, Layer> layers_;

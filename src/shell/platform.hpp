@@ -271,6 +271,8 @@ class Platform {
   // or that finds the user's own arrangement in the way, logs why and leaves it).
   virtual void set_login_start(bool on) = 0;
   // Arms one one-shot timer; after `delay` seconds it calls `fire` once with the monotonic time.
+  // Armed while another timer fires, the delay counts from when that one was due (`due_time`),
+  // so that a tick arming the next keeps the frames' cadence whatever the tick cost.
   virtual void start_timer(double delay, std::function<void(double now)> fire) = 0;
   // Runs `work` away from the ticks, then `done` on the event loop once `work` has finished; jobs
   // finish in the order they were given. `work` must touch nothing but what it owns: it may run
