@@ -5,7 +5,10 @@ The program records every tick when BORV_TICK_LOG names a file: when it was due,
 started and how long it took. A frame is a tick armed a sixtieth of a second ahead, that is one
 that follows a tick with something moving. For each scene the frames of the whole run, from the
 program's start to the end of the measured half minute, give the lateness (p50, p99, max, and
-frames later than 8 ms per minute) and the tick's own time (p50, p99, max); the program's CPU,
+frames later than 8 ms per minute), the tick's own time (p50, p99, max), and the interval from
+the start of the tick before to the frame's start, which is what a person sees: p50, p99, max,
+and per minute the intervals over 25 ms, where at least one refresh of a 60 Hz screen showed
+the frame before again. The program's CPU,
 its memory and the X server's and the compositor's CPU are taken over the half minute after
 --settle seconds, as the desktop benchmark takes them.
 
@@ -38,6 +41,8 @@ FRAME_US = 1e6 / 60
 # none.
 NO_NIGHT = ["--night", "0"]
 LATE_MS = 8
+# Half again a frame: a refresh went by without a new frame.
+GAP_MS = 25
 
 
 def scenes():
@@ -54,18 +59,22 @@ def scenes():
 
 
 def read_frames(path, until):
-    """(lateness ms, duration ms) of the frames recorded in `path` due before `until`."""
+    """(lateness ms, duration ms, interval ms) of the frames recorded in `path` due before
+    `until`; the interval is from the start of the tick logged before, which armed the frame."""
     frames = []
     if not os.path.exists(path):
         return frames
+    before = None
     with open(path) as f:
         for line in f:
             parts = line.split()
             if len(parts) != 4:
                 continue
             due, late, took, delay = (int(p) for p in parts)
-            if abs(delay - FRAME_US) < 1000 and due / 1e6 <= until:
-                frames.append((late / 1000, took / 1000))
+            start = due + late
+            if abs(delay - FRAME_US) < 1000 and due / 1e6 <= until and before is not None:
+                frames.append((late / 1000, took / 1000, (start - before) / 1000))
+            before = start
     return frames
 
 
@@ -118,7 +127,8 @@ def main():
     parser.add_argument("--only", help="measure only the scenes whose name contains this")
     args = parser.parse_args()
     print(f"{'scene':<24} {'frames':>6} {'late p50':>8} {'p99':>6} {'max':>6} {'>8ms/min':>8} "
-          f"{'took p50':>8} {'p99':>6} {'max':>6} {'CPU %':>6} {'(least-most)':>13} "
+          f"{'took p50':>8} {'p99':>6} {'max':>6} {'gap p50':>7} {'p99':>6} {'max':>6} "
+          f"{'>25ms/min':>9} {'CPU %':>6} {'(least-most)':>13} "
           f"{'RSS MiB':>7} {'Xvfb %':>6} {'picom %':>7}   (times in ms)")
     # The X server's own screen saver would blank the screen after ten minutes without input,
     # and the program takes a blanked screen for a locked one.
@@ -161,14 +171,18 @@ def main():
             frames = [f for r in runs for f in r["frames"]]
             late = [f[0] for f in frames]
             took = [f[1] for f in frames]
+            gaps = [f[2] for f in frames]
             minutes = sum(r["minutes"] for r in runs)
             per_minute = sum(1 for v in late if v > LATE_MS) / minutes if frames else float("nan")
+            skips = sum(1 for v in gaps if v > GAP_MS) / minutes if frames else float("nan")
             with open("/proc/loadavg") as f:
                 load = f.read().split()[0]
             print(f"{name:<24} {len(frames):>6} {percentile(late, 50):>8.2f} "
                   f"{percentile(late, 99):>6.2f} {max(late, default=float('nan')):>6.1f} "
                   f"{per_minute:>8.2f} {percentile(took, 50):>8.2f} {percentile(took, 99):>6.2f} "
-                  f"{max(took, default=float('nan')):>6.1f} {cpu:>6.2f} {spread:>13} {rss:>7.1f} "
+                  f"{max(took, default=float('nan')):>6.1f} {percentile(gaps, 50):>7.2f} "
+                  f"{percentile(gaps, 99):>6.2f} {max(gaps, default=float('nan')):>6.1f} "
+                  f"{skips:>9.2f} {cpu:>6.2f} {spread:>13} {rss:>7.1f} "
                   f"{x:>6.2f} {picom:>7.2f}   load {load}", flush=True)
     return 0
 
