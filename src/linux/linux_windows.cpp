@@ -72,16 +72,19 @@ namespace {
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
+// Takes `*error` by its address: passed by value it could be read before the call that sets it,
+// for the order in which a call's arguments are evaluated is unspecified.
 template <class T>
-Reply<T> reply_of(T* reply, xcb_generic_error_t* error) {
-  std::free(error);  // a window that vanished since the list was read: its readings are missing
+Reply<T> reply_of(T* reply, xcb_generic_error_t** error) {
+  std::free(*error);  // a window that vanished since the list was read: its readings are missing
+  *error = nullptr;
   return Reply<T>(reply, &std::free);
 }
 
 // The 32-bit items of a property of type `type`; empty when missing or of another type.
 std::vector<long> items(xcb_connection_t* c, xcb_get_property_cookie_t cookie, Atom type) {
   xcb_generic_error_t* error = nullptr;
-  const auto reply = reply_of(xcb_get_property_reply(c, cookie, &error), error);
+  const auto reply = reply_of(xcb_get_property_reply(c, cookie, &error), &error);
   if (!reply) return {};
   const auto* value = static_cast<const std::uint8_t*>(xcb_get_property_value(reply.get()));
   const int length = xcb_get_property_value_length(reply.get());
@@ -251,9 +254,9 @@ std::vector<shell::WindowEntry> WindowList::ask_server(Window root, const Origin
     r.opacity = first_item(c, a.opacity, XA_CARDINAL);
     xcb_generic_error_t* error = nullptr;
     const auto attributes =
-        reply_of(xcb_get_window_attributes_reply(c, a.attributes, &error), error);
-    const auto geometry = reply_of(xcb_get_geometry_reply(c, a.geometry, &error), error);
-    const auto corner = reply_of(xcb_translate_coordinates_reply(c, a.corner, &error), error);
+        reply_of(xcb_get_window_attributes_reply(c, a.attributes, &error), &error);
+    const auto geometry = reply_of(xcb_get_geometry_reply(c, a.geometry, &error), &error);
+    const auto corner = reply_of(xcb_translate_coordinates_reply(c, a.corner, &error), &error);
     r.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     if (geometry && corner) {
       r.place = PixelRect{corner->dst_x, corner->dst_y, geometry->width, geometry->height};

@@ -357,6 +357,9 @@ def case_video(d):
     d.write_settings("[borv-awake]\nidleBears=true\n")
     player, _ = d.window("Player", "1920x1080+0+0", "fullscreen")
     d.set_inhibitors([("idle", "Player", "Video", "block", 1000, player.pid)])
+    # A window closed just before the list is read has no readings: it is left out, and what the
+    # server answered for it is freed (in the sanitizer build a leak fails the program's end).
+    d.x(d.helper, "gone")
     report = d.status(edition="saver")
     check("Full-screen video on screen: yes\n" in report, f"no video in the report:\n{report}")
 

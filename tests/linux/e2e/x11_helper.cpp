@@ -255,6 +255,31 @@ int background(Display* d, int argc, char** argv) {
   return 0;
 }
 
+// Puts a window that no longer exists at the top of the root's stacking list, as the window
+// manager's list stands for a moment after a window closes, and prints its id.
+int gone(Display* d) {
+  const Window root = DefaultRootWindow(d);
+  const Window w = XCreateSimpleWindow(d, root, 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(d, w);
+  std::vector<long> stacking;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, root, atom(d, "_NET_CLIENT_LIST_STACKING"), 0, 4096, False, XA_WINDOW,
+                         &type, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const auto* ids = reinterpret_cast<const long*>(data);
+    stacking.assign(ids, ids + count);
+  }
+  if (data) XFree(data);
+  stacking.push_back(static_cast<long>(w));
+  set_cardinals(d, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW, stacking);
+  XSync(d, False);
+  std::printf("%lu\n", w);
+  return 0;
+}
+
 // What 60 frames a second cost any GTK program on this desktop, for the benchmark to show beside
 // the application's own cost: a timer on GTK's main loop, armed afresh for each frame, that moves
 // a 300-pixel square across a transparent overlay: two fill requests and one flush a frame.
@@ -306,12 +331,13 @@ int run(Display* d, int argc, char** argv) {
   if (what == "edid") return edid(d, argc, argv);
   if (what == "shot") return shot(d, argc, argv);
   if (what == "background") return background(d, argc, argv);
+  if (what == "gone") return gone(d);
   if (what == "ticker") return ticker();
   if (what == "compositor") {
     return XGetSelectionOwner(d, XInternAtom(d, "_NET_WM_CM_S0", False)) != None ? 0 : 1;
   }
   std::fprintf(stderr,
-               "usage: x11_helper window|dock|edid|compositor|shot|background|ticker ...\n");
+               "usage: x11_helper window|dock|edid|compositor|shot|background|gone|ticker ...\n");
   return 2;
 }
 
