@@ -3,14 +3,15 @@
 
 The program records every tick when BORV_TICK_LOG names a file: when it was due, how late it
 started and how long it took. A frame is a tick armed a sixtieth of a second ahead, that is one
-that follows a tick with something moving. For each scene the frames of the whole run, from the
+that follows a tick with something moving; it falls due a sixtieth after the tick before was due,
+or at once when that tick ran past it. For each scene the frames of the whole run, from the
 program's start to the end of the measured half minute, give the lateness (p50, p99, max, and
 frames later than 8 ms per minute), the tick's own time (p50, p99, max), and the interval from
-the start of the tick before to the frame's start, which is what a person sees: p50, p99, max,
-and per minute the intervals over 25 ms, where at least one refresh of a 60 Hz screen showed
-the frame before again. The program's CPU,
-its memory and the X server's and the compositor's CPU are taken over the half minute after
---settle seconds, as the desktop benchmark takes them.
+the start of the tick before to the frame's start, which is what a person sees and which counts
+a tick that overran its frame, as lateness cannot: p50, p99, max, and per minute the intervals
+over 25 ms, where at least one refresh of a 60 Hz screen showed the frame before again. The
+program's CPU, its memory and the X server's and the compositor's CPU are taken over the half
+minute after --settle seconds, as the desktop benchmark takes them.
 
 Scenes: one bear and six, at sizes 0.25 and 0.5, in the first run ever (no pictures kept) and
 with pictures kept by an earlier run of six bears at that size for --fill seconds. The first line
@@ -19,10 +20,11 @@ is the helper's bare GTK program drawing 60 frames a second.
     dbus-run-session -- /usr/bin/python3 bench/linux_pacing_bench.py \\
         --program build/src/main/borv-awake --helper build/tests/linux/borv_x11_helper
 
-Targets: p99 lateness at most 4 ms and no frame later than 16 ms in any scene; one bear at 0.25
-with pictures kept at most 1.5 x the bare program's CPU and 56 MiB; one bear's first run at most
-2.5 % of a core; six bears at 0.25 with pictures kept at most 3 %. Each scene runs --repeat
-times; CPU is the mean of the runs, memory the worst, and the frames of all runs are pooled."""
+Targets: p99 lateness at most 4 ms and no frame later than 16 ms in any scene (read on the
+interval: none over 33 ms); one bear at 0.25 with pictures kept at most 1.5 x the bare program's
+CPU and 56 MiB; one bear's first run at most 2.5 % of a core; six bears at 0.25 with pictures
+kept at most 3 %. Each scene runs --repeat times; CPU is the mean of the runs, memory the worst,
+and the frames of all runs are pooled."""
 
 import argparse
 import os
