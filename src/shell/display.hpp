@@ -32,8 +32,9 @@ inline constexpr std::size_t kShelfBudget = std::size_t{24} << 20;
 inline constexpr std::size_t kParkedBudget = std::size_t{16} << 20;
 
 // What a frame does with a picture neither at hand nor kept, when pictures are drawn ahead.
-// Rendering it on the spot: measured on the X desktop, letting a near picture stand in gave no
-// fewer late frames (the worker seldom leaves one missing), and every frame stays exact.
+// Rendering it on the spot: measured on the X desktop at sizes 0.25 and 0.5, letting a near
+// picture stand in (for every missing picture, or for all but one a tick) gave no fewer late
+// frames or skipped refreshes (the worker seldom leaves one missing), and every frame stays exact.
 inline constexpr Missing kMissing = Missing::RenderNow;
 
 // Seconds, after a summon, during which activity does not send the bears home.
