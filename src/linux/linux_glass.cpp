@@ -75,7 +75,10 @@ void X11Platform::begin_changes() { changing_ = true; }
 
 void X11Platform::commit_changes() {
   changing_ = false;
-  if (!dirty_.empty()) cover_window_ = cover();
+  if (dirty_.empty()) return;
+  // Once a frame: images the server refused since are left out of it.
+  if (images_.check()) note(images_.problem());
+  cover_window_ = cover();
   for (const shell::WindowId id : dirty_) {
     const Glass& glass = windows_.at(id);
     glass.overlay->set_scene(scene_of(id, glass));
@@ -146,9 +149,7 @@ void X11Platform::set_layer_hidden(shell::LayerId id, bool hidden) {
 
 shell::ImageId X11Platform::create_image(std::uint32_t width, std::uint32_t height,
                                          std::span<const std::uint8_t> rgba) {
-  const shell::ImageId id = images_.add(width, height, rgba);
-  if (id == 0 && !images_.problem().empty()) note(images_.problem());
-  return id;
+  return images_.add(width, height, rgba);
 }
 
 void X11Platform::release_image(shell::ImageId image) { images_.release(image); }

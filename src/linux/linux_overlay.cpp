@@ -1,18 +1,23 @@
 #include "linux/linux_overlay.hpp"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
 #include <X11/extensions/shape.h>
 #include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 #include <unistd.h>
+#include <xcb/render.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
+#include "linux/answers.hpp"
 #include "linux/linux_xprops.hpp"
 #include "linux/overlay_area.hpp"
 
@@ -107,6 +112,7 @@ Overlay::Overlay(GdkScreen* screen, const PixelRect& frame, double scale, Images
 Overlay::~Overlay() {
   g_signal_handler_disconnect(screen_, composited_handler_);
   gdk_window_remove_filter(nullptr, on_event, this);
+  const ErrorTrap trap(x_);
   drop_back();
   XFreeGC(x_, gc_);
   XDestroyWindow(x_, window_);
@@ -115,6 +121,9 @@ Overlay::~Overlay() {
 }
 
 void Overlay::move(const PixelRect& frame, double scale) {
+  // A server short of memory may refuse the window's new size or its pixels; it keeps the
+  // last ones then. So throughout.
+  const ErrorTrap trap(x_);
   frame_ = frame;
   const bool rescaled = scale != scale_;
   scale_ = scale;
@@ -150,6 +159,7 @@ void Overlay::place() {
 }
 
 void Overlay::show() {
+  const ErrorTrap trap(x_);
   if (!shown_) {
     shown_ = true;
     make_back();
@@ -178,6 +188,7 @@ void Overlay::raise() {
 
 void Overlay::hide() {
   if (!shown_) return;
+  const ErrorTrap trap(x_);
   XUnmapWindow(x_, window_);
   shown_ = false;
   drop_back();  // a hidden window keeps nothing on the server
@@ -185,6 +196,8 @@ void Overlay::hide() {
 }
 
 void Overlay::set_scene(Scene scene) {
+  const ErrorTrap trap(x_);
+  const bool lost_back = check_back();
   const std::vector<Box> changed = damage(scene_, scene);
   // The compositor fades the whole window by its opacity property; without one the shape does.
   if (scene.alpha != scene_.alpha) set_opacity(scene.alpha);
@@ -197,7 +210,7 @@ void Overlay::set_scene(Scene scene) {
   const bool moved = cover(area);
   update_shape();
   if (shown_) {
-    if (moved) {
+    if (moved || lost_back) {
       make_back();
       present({area_});
     } else if (!changed.empty()) {
@@ -234,30 +247,33 @@ PixelRect Overlay::own_pixels(const Box& box) const {
   return {x0 - part_.x, y0 - part_.y, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-bool Overlay::make_back() {
-  if (back_) return true;
-  if (part_.width <= 0 || part_.height <= 0) return false;
-  GdkDisplay* display = gdk_screen_get_display(screen_);
-  gdk_x11_display_error_trap_push(display);
-  const Pixmap pixmap =
-      XCreatePixmap(x_, window_, static_cast<unsigned>(part_.width),
-                    static_cast<unsigned>(part_.height), static_cast<unsigned>(depth_));
-  if (gdk_x11_display_error_trap_pop(display) != 0) return false;  // out of server memory
-  back_ = pixmap;
+void Overlay::make_back() {
+  if (back_ || part_.width <= 0 || part_.height <= 0) return;
+  xcb_connection_t* c = XGetXCBConnection(x_);
+  back_ = xcb_generate_id(c);
+  back_requests_.assign({xcb_create_pixmap_checked(c, static_cast<std::uint8_t>(depth_), back_,
+                                                   window_, static_cast<std::uint16_t>(part_.width),
+                                                   static_cast<std::uint16_t>(part_.height))
+                             .sequence});
   if (images_.on_server()) {
     if (XRenderPictFormat* format = XRenderFindVisualFormat(x_, static_cast<Visual*>(visual_))) {
-      gdk_x11_display_error_trap_push(display);
-      const Picture picture = XRenderCreatePicture(x_, back_, format, 0, nullptr);
-      if (gdk_x11_display_error_trap_pop(display) == 0) {
-        back_picture_ = picture;
-        return true;
-      }
-      // No room for the picture either: the window is painted directly.
-      drop_back();
-      return false;
+      back_picture_ = xcb_generate_id(c);
+      back_requests_.push_back(
+          xcb_render_create_picture_checked(
+              c, back_picture_, back_, static_cast<xcb_render_pictformat_t>(format->id), 0, nullptr)
+              .sequence);
+      return;
     }
   }
   back_surface_ = surface(back_);
+}
+
+bool Overlay::check_back() {
+  const std::optional<bool> ok = answered(x_, back_requests_);
+  if (!ok) return false;
+  back_requests_.clear();
+  if (*ok) return false;
+  drop_back();
   return true;
 }
 
@@ -271,6 +287,9 @@ cairo_surface_t* Overlay::surface(unsigned long drawable) const {
 }
 
 void Overlay::drop_back() {
+  const ErrorTrap trap(x_);  // the server may have refused them, its answer not read yet
+  forget(x_, back_requests_);
+  back_requests_.clear();
   if (back_picture_) {
     XRenderFreePicture(x_, back_picture_);
     back_picture_ = 0;
@@ -355,6 +374,7 @@ GdkFilterReturn Overlay::on_event(GdkXEvent* native, GdkEvent*, gpointer self) {
   const auto* event = static_cast<const XEvent*>(native);
   if (event->xany.window != overlay->window_) return GDK_FILTER_CONTINUE;
   if (event->type == Expose && overlay->shown_) {
+    const ErrorTrap trap(overlay->x_);
     const XExposeEvent& e = event->xexpose;
     if (overlay->back_) {
       XCopyArea(overlay->x_, overlay->back_, overlay->window_, overlay->gc_, e.x, e.y,
@@ -374,6 +394,7 @@ GdkFilterReturn Overlay::on_event(GdkXEvent* native, GdkEvent*, gpointer self) {
 
 void Overlay::on_composited_changed(GdkScreen*, gpointer self) {
   auto* overlay = static_cast<Overlay*>(self);
+  const ErrorTrap trap(overlay->x_);
   overlay->update_shape();
   if (overlay->shown_) overlay->present({overlay->area_});
   XFlush(overlay->x_);

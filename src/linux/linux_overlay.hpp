@@ -12,6 +12,7 @@
 #include <cairo.h>
 #include <gdk/gdk.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "linux/linux_geometry.hpp"
@@ -60,9 +61,12 @@ class Overlay {
   bool cover(const Box& area);
   // Puts the X window on the part of the frame it covers.
   void place();
-  // The server's copy of the window's pixels, made when the window is shown; false when the
-  // server cannot make it.
-  bool make_back();
+  // The server's copy of the window's pixels, made when the window is shown. The server's
+  // answer is read later (`check_back`): until then the copy is used as if made.
+  void make_back();
+  // Reads, without waiting, the server's answer to the copy: refused (short of memory), it goes
+  // and the window is painted directly; true then, as all it shows must be painted again.
+  bool check_back();
   void drop_back();
   // A drawing surface on `drawable` (the window or its copy) in window points.
   cairo_surface_t* surface(unsigned long drawable) const;
@@ -83,6 +87,7 @@ class Overlay {
   unsigned long back_ = 0;          // the Pixmap holding the window's pixels while it is shown
   unsigned long back_picture_ = 0;  // its XRender picture, when the images are on the server
   cairo_surface_t* back_surface_ = nullptr;
+  std::vector<std::uint32_t> back_requests_;  // that made them, while not answered
   _XGC* gc_ = nullptr;
   gulong composited_handler_ = 0;
   PixelRect frame_;

@@ -1,21 +1,29 @@
 #include "linux/linux_paint.hpp"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrender.h>
 #include <cairo-xlib-xrender.h>
 #include <cairo-xlib.h>
 #include <gdk/gdkx.h>
+#include <xcb/render.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+
+#include "linux/answers.hpp"
+#include "linux/linux_xprops.hpp"
 
 namespace linux_desktop {
 
 Images::~Images() {
+  for (const Upload& upload : unanswered_) forget(display_, upload.requests);
   for (auto& [id, image] : images_) drop(image);
   if (gc_) XFreeGC(display_, gc_);
 }
@@ -31,56 +39,114 @@ void Images::send_to(XDisplay* display, int screen) {
   display_ = display;
   screen_ = screen;
   format_ = format;
+  most_request_ = std::size_t{4} * xcb_get_maximum_request_length(XGetXCBConnection(display));
 }
 
-bool Images::send(Image& image, std::span<const std::uint8_t> rgba) {
+void Images::upload(shell::ImageId id, Image& image, const std::uint8_t* argb, int stride,
+                    Edges edges) {
   const std::uint32_t w = image.width, h = image.height;
-  scratch_.resize(std::size_t{w} * h);
-  auto* argb = reinterpret_cast<std::uint8_t*>(scratch_.data());
-  to_argb32(rgba.data(), w, h, argb, static_cast<int>(4 * w));
-  return upload(image, argb, static_cast<int>(4 * w));
-}
-
-bool Images::upload(Image& image, const std::uint8_t* argb, int stride, Edges edges) {
-  const std::uint32_t w = image.width, h = image.height;
-  // A server short of memory refuses the pixmap or the picture: the image is then not made,
-  // rather than the program ended by the error.
-  GdkDisplay* gdk = gdk_x11_lookup_xdisplay(display_);
-  if (gdk) gdk_x11_display_error_trap_push(gdk);
-  const Pixmap pixmap = XCreatePixmap(display_, RootWindow(display_, screen_), w, h, 32);
-  XImage ximage{};
-  ximage.width = static_cast<int>(w);
-  ximage.height = static_cast<int>(h);
-  ximage.format = ZPixmap;
-  ximage.data = const_cast<char*>(reinterpret_cast<const char*>(argb));
-  // The words are in this machine's order; Xlib swaps them for a server of the other order.
-  ximage.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  ximage.bitmap_unit = 32;
-  ximage.bitmap_bit_order = ximage.byte_order;
-  ximage.bitmap_pad = 32;
-  ximage.depth = 32;
-  ximage.bytes_per_line = stride;
-  ximage.bits_per_pixel = 32;
-  XInitImage(&ximage);
-  XPutImage(display_, pixmap, gc_, &ximage, 0, 0, 0, 0, w, h);
-  const bool cut = edges == Edges::Cut;
-  const Picture picture =
-      XRenderCreatePicture(display_, pixmap, static_cast<XRenderPictFormat*>(format_), 0, nullptr);
-  XRenderSetPictureFilter(display_, picture, cut ? FilterNearest : FilterBilinear, nullptr, 0);
-  if (!gdk || gdk_x11_display_error_trap_pop(gdk) == 0) {
-    (cut ? image.cut_pixmap : image.pixmap) = pixmap;
-    (cut ? image.cut_picture : image.picture) = picture;
-    return true;
+  xcb_connection_t* c = XGetXCBConnection(display_);
+  Upload sent{.id = id, .edges = edges, .requests = {}};
+  const xcb_pixmap_t pixmap = xcb_generate_id(c);
+  sent.requests.push_back(xcb_create_pixmap_checked(c, 32, pixmap, RootWindow(display_, screen_),
+                                                    static_cast<std::uint16_t>(w),
+                                                    static_cast<std::uint16_t>(h))
+                              .sequence);
+  // The pixels go in bands of rows in the server's byte order (XCB sends bytes as they are),
+  // each within a request of the core protocol's size: the server reads a request whole into
+  // memory, and one short of it would rather hang up than refuse a long one.
+  const bool swap = (xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) !=
+                    (std::endian::native == std::endian::little);
+  const std::size_t row = std::size_t{4} * w;
+  constexpr std::size_t kPutImageHeader = 24, kCoreRequest = std::size_t{4} * 0xFFFF;
+  const std::uint32_t band = static_cast<std::uint32_t>(std::clamp<std::size_t>(
+      (std::min(most_request_, kCoreRequest) - kPutImageHeader) / row, 1, h));
+  const xcb_gcontext_t gc = XGContextFromGC(gc_);
+  for (std::uint32_t y = 0; y < h; y += band) {
+    const std::uint32_t rows = std::min(band, h - y);
+    const std::uint8_t* from = argb + static_cast<std::size_t>(stride) * y;
+    if (swap || static_cast<std::size_t>(stride) != row) {
+      swapped_.resize(std::size_t{w} * rows);
+      for (std::uint32_t r = 0; r < rows; ++r) {
+        std::memcpy(swapped_.data() + std::size_t{w} * r,
+                    from + static_cast<std::size_t>(stride) * r, row);
+      }
+      if (swap) {
+        for (std::uint32_t& word : swapped_) word = __builtin_bswap32(word);
+      }
+      from = reinterpret_cast<const std::uint8_t*>(swapped_.data());
+    }
+    sent.requests.push_back(xcb_put_image_checked(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc,
+                                                  static_cast<std::uint16_t>(w),
+                                                  static_cast<std::uint16_t>(rows), 0,
+                                                  static_cast<std::int16_t>(y), 0, 32,
+                                                  static_cast<std::uint32_t>(row * rows), from)
+                                .sequence);
   }
-  gdk_x11_display_error_trap_push(gdk);
-  XRenderFreePicture(display_, picture);
-  XFreePixmap(display_, pixmap);
-  gdk_x11_display_error_trap_pop_ignored(gdk);
-  problem_ = "the X server has no room for some of the bears' pictures; they are left out";
-  return false;
+  const bool cut = edges == Edges::Cut;
+  const xcb_render_picture_t picture = xcb_generate_id(c);
+  const auto format =
+      static_cast<xcb_render_pictformat_t>(static_cast<XRenderPictFormat*>(format_)->id);
+  sent.requests.push_back(
+      xcb_render_create_picture_checked(c, picture, pixmap, format, 0, nullptr).sequence);
+  const std::string_view filter = cut ? FilterNearest : FilterBilinear;
+  sent.requests.push_back(
+      xcb_render_set_picture_filter_checked(c, picture, static_cast<std::uint16_t>(filter.size()),
+                                            filter.data(), 0, nullptr)
+          .sequence);
+  (cut ? image.cut_pixmap : image.pixmap) = pixmap;
+  (cut ? image.cut_picture : image.picture) = picture;
+  (cut ? image.cut_waiting : image.waiting) = true;
+  unanswered_.push_back(std::move(sent));
 }
 
-void Images::make_cut(Image& image, const std::uint8_t* argb, int stride) {
+bool Images::check() {
+  bool refused = false;
+  while (!unanswered_.empty()) {
+    const std::optional<bool> ok = answered(display_, unanswered_.front().requests);
+    if (!ok) break;  // neither has any sent after it been answered
+    settle(unanswered_.front(), *ok);
+    refused = refused || !*ok;
+    unanswered_.pop_front();
+  }
+  return refused;
+}
+
+void Images::wait_for(const Image& image, Edges edges) {
+  const bool& waiting = edges == Edges::Cut ? image.cut_waiting : image.waiting;
+  while (waiting && !unanswered_.empty()) {
+    settle(unanswered_.front(), accepted(display_, unanswered_.front().requests));
+    unanswered_.pop_front();
+  }
+}
+
+void Images::settle(const Upload& upload, bool ok) {
+  const auto it = images_.find(upload.id);
+  if (it == images_.end()) return;  // released meanwhile
+  Image& image = it->second;
+  const bool cut = upload.edges == Edges::Cut;
+  (cut ? image.cut_waiting : image.waiting) = false;
+  if (ok) {
+    if (!cut && image.pixels) {
+      cairo_surface_destroy(image.pixels);
+      image.pixels = nullptr;
+    }
+    return;
+  }
+  // Whatever of it the server did make goes; pixels still in the process are sent again later.
+  unsigned long& picture = cut ? image.cut_picture : image.picture;
+  unsigned long& pixmap = cut ? image.cut_pixmap : image.pixmap;
+  {
+    const ErrorTrap trap(display_);
+    XRenderFreePicture(display_, picture);
+    XFreePixmap(display_, pixmap);
+  }
+  picture = 0;
+  pixmap = 0;
+  problem_ = "the X server has no room for some of the bears' pictures; they are left out";
+}
+
+void Images::make_cut(shell::ImageId id, Image& image, const std::uint8_t* argb, int stride) {
   const std::uint32_t w = image.width, h = image.height;
   if (gc_) {
     scratch_.resize(std::size_t{w} * h);
@@ -90,7 +156,7 @@ void Images::make_cut(Image& image, const std::uint8_t* argb, int stride) {
                   std::size_t{4} * w);
     }
     cut_edges(words, w, h, static_cast<int>(4 * w));
-    upload(image, words, static_cast<int>(4 * w), Edges::Cut);
+    upload(id, image, words, static_cast<int>(4 * w), Edges::Cut);
     return;
   }
   cairo_surface_t* cut =
@@ -114,6 +180,7 @@ void Images::make_cut(Image& image, const std::uint8_t* argb, int stride) {
 cairo_surface_t* Images::server_surface(Image& image, Edges edges) {
   const bool cut = edges == Edges::Cut;
   cairo_surface_t*& copy = cut ? image.cut_copy : image.copy;
+  if (!copy) wait_for(image, edges);  // the drawing library must not meet a refused pixmap
   const unsigned long pixmap = cut ? image.cut_pixmap : image.pixmap;
   if (!copy && pixmap) {
     copy = cairo_xlib_surface_create_with_xrender_format(
@@ -133,11 +200,15 @@ void Images::drop(Image& image) {
     cairo_surface_finish(copy);
     cairo_surface_destroy(copy);
   }
-  for (const unsigned long picture : {image.picture, image.cut_picture}) {
-    if (picture) XRenderFreePicture(display_, picture);
-  }
-  for (const unsigned long pixmap : {image.pixmap, image.cut_pixmap}) {
-    if (pixmap) XFreePixmap(display_, pixmap);
+  if (image.pixmap || image.cut_pixmap) {
+    // The server may have refused them without our having read its answer yet.
+    const ErrorTrap trap(display_);
+    for (const unsigned long picture : {image.picture, image.cut_picture}) {
+      if (picture) XRenderFreePicture(display_, picture);
+    }
+    for (const unsigned long pixmap : {image.pixmap, image.cut_pixmap}) {
+      if (pixmap) XFreePixmap(display_, pixmap);
+    }
   }
   image = {};
 }
@@ -148,11 +219,15 @@ shell::ImageId Images::add(std::uint32_t width, std::uint32_t height,
       rgba.size() < std::size_t{4} * width * height) {
     return 0;
   }
+  const shell::ImageId id = next_++;
   Image image;
   image.width = width;
   image.height = height;
   if (gc_) {
-    if (!send(image, rgba)) return 0;
+    scratch_.resize(std::size_t{width} * height);
+    auto* argb = reinterpret_cast<std::uint8_t*>(scratch_.data());
+    to_argb32(rgba.data(), width, height, argb, static_cast<int>(4 * width));
+    upload(id, image, argb, static_cast<int>(4 * width));
   } else {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
                                                     static_cast<int>(height));
@@ -166,7 +241,6 @@ shell::ImageId Images::add(std::uint32_t width, std::uint32_t height,
     cairo_surface_mark_dirty(s);
     image.pixels = s;
   }
-  const shell::ImageId id = next_++;
   images_.emplace(id, std::move(image));
   return id;
 }
@@ -186,6 +260,7 @@ const std::vector<Box>* Images::mask(shell::ImageId id) {
     // Only a window without a compositor asks, usually before the image is first painted. Once
     // the pixels have gone to the server (the compositor went away later), they come back once.
     cairo_surface_t* on_server = image.pixels ? nullptr : server_surface(image);
+    if (!image.pixels && !on_server) return nullptr;  // the server refused the image
     cairo_surface_t* from = image.pixels ? cairo_surface_reference(image.pixels)
                                          : cairo_surface_map_to_image(on_server, nullptr);
     const auto let_go = [&] {
@@ -208,7 +283,7 @@ const std::vector<Box>* Images::mask(shell::ImageId id) {
     const int stride = cairo_image_surface_get_stride(from);
     image.mask =
         opaque_mask(data, image.width, image.height, static_cast<std::size_t>(stride), alpha_at, 1);
-    make_cut(image, data, stride);
+    make_cut(id, image, data, stride);
     let_go();
   }
   return &*image.mask;
@@ -224,14 +299,10 @@ std::uint32_t Images::height(shell::ImageId id) const {
   return it == images_.end() ? 0 : it->second.height;
 }
 
-void Images::send_pixels(Image& image) {
+void Images::send_pixels(shell::ImageId id, Image& image) {
   cairo_surface_flush(image.pixels);
-  if (!upload(image, cairo_image_surface_get_data(image.pixels),
-              cairo_image_surface_get_stride(image.pixels))) {
-    return;  // kept, to be sent when the server has room
-  }
-  cairo_surface_destroy(image.pixels);
-  image.pixels = nullptr;
+  upload(id, image, cairo_image_surface_get_data(image.pixels),
+         cairo_image_surface_get_stride(image.pixels));
 }
 
 unsigned long Images::picture(shell::ImageId id, Edges edges) {
@@ -242,7 +313,7 @@ unsigned long Images::picture(shell::ImageId id, Edges edges) {
     if (!image.mask) mask(id);
     return image.cut_picture;
   }
-  if (!image.pixmap && image.pixels) send_pixels(image);
+  if (!image.pixmap && image.pixels) send_pixels(id, image);
   return image.picture;
 }
 
@@ -259,8 +330,11 @@ cairo_surface_t* Images::source(shell::ImageId id, cairo_surface_t* target, Edge
   if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
     return image.pixels ? image.pixels : server_surface(image);
   }
-  if (image.pixels && gc_) send_pixels(image);
-  if (image.pixmap) return server_surface(image);
+  if (image.pixels && gc_ && !image.pixmap) send_pixels(id, image);
+  if (image.pixmap) {
+    if (cairo_surface_t* copy = server_surface(image)) return copy;
+  }
+  if (!image.pixels) return nullptr;  // refused by the server, and sent straight there
   if (!image.copy) {
     // A server without 32-bit pictures: a copy made like the target.
     cairo_surface_t* copy =

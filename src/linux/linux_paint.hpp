@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,9 +40,14 @@ class Images {
   void send_to(XDisplay* display, int screen);
 
   // A new image from premultiplied RGBA bytes (`width` × `height`, rows top first, packed);
-  // 0 when the size is zero or the bytes are too few, or when the server refused the image.
+  // 0 when the size is zero or the bytes are too few.
   shell::ImageId add(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba);
   void release(shell::ImageId id);
+  // Reads, without waiting for the server, its answers to the images sent so far: one it
+  // refused (short of memory) is left out from then on, with `problem` set. True when one was.
+  // Until the answer comes an image is painted as sent, so whatever paints with the server's
+  // pictures ignores the server's errors (`ErrorTrap`). Called once a frame.
+  bool check();
   // The image's size in pixels; 0 × 0 for an unknown id.
   std::uint32_t width(shell::ImageId id) const;
   std::uint32_t height(shell::ImageId id) const;
@@ -75,18 +81,28 @@ class Images {
     cairo_surface_t* cut_pixels = nullptr;
     cairo_surface_t* cut_copy = nullptr;
     unsigned long cut_pixmap = 0, cut_picture = 0;
+    // Sent, and the server's answer not read yet: the image's own pixels, its cut copy's.
+    bool waiting = false, cut_waiting = false;
+  };
+  // Pixels sent to the server, and the requests that made them there.
+  struct Upload {
+    shell::ImageId id = 0;
+    Edges edges = Edges::Blended;
+    std::vector<std::uint32_t> requests;
   };
   // Makes the cut copy from the image's pixels (native ARGB words, rows `stride` apart).
-  void make_cut(Image& image, const std::uint8_t* argb, int stride);
-  // Sends the pixels to the server; false when it refused them.
-  bool send(Image& image, std::span<const std::uint8_t> rgba);
+  void make_cut(shell::ImageId id, Image& image, const std::uint8_t* argb, int stride);
   // Sends premultiplied native ARGB words, rows `stride` bytes apart, to a new pixmap and its
-  // picture (the image's own, or its cut copy's); false, with nothing made and `problem_` set,
-  // when the server refused them.
-  bool upload(Image& image, const std::uint8_t* argb, int stride, Edges edges = Edges::Blended);
-  // Sends the pixels an image holds in the process, and lets them go.
-  void send_pixels(Image& image);
-  // The server's pixels of an image sent there, as a drawing surface.
+  // picture (the image's own, or its cut copy's); its answer is read later (`check`).
+  void upload(shell::ImageId id, Image& image, const std::uint8_t* argb, int stride,
+              Edges edges = Edges::Blended);
+  // Sends the pixels an image holds in the process; they go once the server has them.
+  void send_pixels(shell::ImageId id, Image& image);
+  // Takes the server's answer to `upload`: lets the pixels sent go, or what it made on refusal.
+  void settle(const Upload& upload, bool ok);
+  // Waits for the server's answer to the image's pixels (`edges`) when it has not come yet.
+  void wait_for(const Image& image, Edges edges);
+  // The server's pixels of an image sent there, as a drawing surface; null when it refused them.
   cairo_surface_t* server_surface(Image& image, Edges edges = Edges::Blended);
   void drop(Image& image);
 
@@ -97,6 +113,9 @@ class Images {
   void* format_ = nullptr;  // the server's 32-bit ARGB picture format (XRenderPictFormat*)
   _XGC* gc_ = nullptr;      // for 32-bit pixmaps
   std::vector<std::uint32_t> scratch_;  // one image's pixels on their way to the server
+  std::vector<std::uint32_t> swapped_;  // and in the server's byte order, when not this machine's
+  std::size_t most_request_ = 0;        // the longest request the server takes, in bytes
+  std::deque<Upload> unanswered_;       // oldest first
   std::string problem_;
 };
 
