@@ -7,7 +7,10 @@
 #include <cairo-xlib-xrender.h>
 #include <cairo-xlib.h>
 #include <gdk/gdkx.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <xcb/render.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -22,10 +25,48 @@
 
 namespace linux_desktop {
 
+namespace {
+
+// How much memory is shared with the server for images on their way there: a few of the largest
+// pictures; more at once go through the socket.
+constexpr std::size_t kSharedBytes = std::size_t{8} << 20;
+
+}  // namespace
+
 Images::~Images() {
   for (const Upload& upload : unanswered_) forget(display_, upload.requests);
   for (auto& [id, image] : images_) drop(image);
   if (gc_) XFreeGC(display_, gc_);
+  if (shared_) {
+    // The segment goes once the server has let go of it too.
+    xcb_shm_detach(XGetXCBConnection(display_), segment_);
+    shmdt(shared_);
+  }
+}
+
+void Images::share() {
+  xcb_connection_t* c = XGetXCBConnection(display_);
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+  if (!shm || !shm->present) return;
+  // Readable by this user alone; the server of a local session runs as this user or as root.
+  const int id = shmget(IPC_PRIVATE, kSharedBytes, IPC_CREAT | 0600);
+  if (id < 0) return;
+  void* at = shmat(id, nullptr, 0);
+  const std::uint32_t segment = xcb_generate_id(c);
+  // One round trip, once: a server on another machine cannot attach the memory.
+  const bool attached =
+      at != reinterpret_cast<void*>(-1) &&
+      accepted(display_,
+               std::array{
+                   xcb_shm_attach_checked(c, segment, static_cast<std::uint32_t>(id), 1).sequence});
+  shmctl(id, IPC_RMID, nullptr);  // gone once both sides let go
+  if (!attached) {
+    if (at != reinterpret_cast<void*>(-1)) shmdt(at);
+    return;
+  }
+  shared_ = static_cast<std::uint8_t*>(at);
+  segment_ = segment;
+  ring_.emplace(kSharedBytes);
 }
 
 void Images::send_to(XDisplay* display, int screen) {
@@ -40,48 +81,67 @@ void Images::send_to(XDisplay* display, int screen) {
   screen_ = screen;
   format_ = format;
   most_request_ = std::size_t{4} * xcb_get_maximum_request_length(XGetXCBConnection(display));
+  share();
 }
 
-void Images::upload(shell::ImageId id, Image& image, const std::uint8_t* argb, int stride,
-                    Edges edges) {
+std::uint8_t* Images::stage(std::uint32_t width, std::uint32_t height) {
+  const std::size_t bytes = std::size_t{4} * width * height;
+  staged_ = ring_ ? ring_->take(bytes) : std::nullopt;
+  if (staged_) return shared_ + *staged_;
+  scratch_.resize(std::size_t{width} * height);
+  return reinterpret_cast<std::uint8_t*>(scratch_.data());
+}
+
+void Images::send_through_socket(Upload& sent, std::uint32_t pixmap, std::uint32_t gc,
+                                 std::uint32_t w, std::uint32_t h) {
+  xcb_connection_t* c = XGetXCBConnection(display_);
+  // In bands of rows in the server's byte order (XCB sends bytes as they are), each within a
+  // request of the core protocol's size: the server reads a request whole into memory, and one
+  // short of it would rather hang up than refuse a long one.
+  const bool swap = (xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) !=
+                    (std::endian::native == std::endian::little);
+  const std::size_t row = std::size_t{4} * w;
+  constexpr std::size_t kPutImageHeader = 24, kCoreRequest = std::size_t{4} * 0xFFFF;
+  const auto band = static_cast<std::uint32_t>(std::clamp<std::size_t>(
+      (std::min(most_request_, kCoreRequest) - kPutImageHeader) / row, 1, h));
+  for (std::uint32_t y = 0; y < h; y += band) {
+    const std::uint32_t rows = std::min(band, h - y);
+    const std::uint32_t* from = scratch_.data() + std::size_t{w} * y;
+    if (swap) {
+      swapped_.assign(from, from + std::size_t{w} * rows);
+      for (std::uint32_t& word : swapped_) word = __builtin_bswap32(word);
+      from = swapped_.data();
+    }
+    sent.requests.push_back(
+        xcb_put_image_checked(
+            c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<std::uint16_t>(w),
+            static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(y), 0, 32,
+            static_cast<std::uint32_t>(row * rows), reinterpret_cast<const std::uint8_t*>(from))
+            .sequence);
+  }
+}
+
+void Images::upload(shell::ImageId id, Image& image, Edges edges) {
   const std::uint32_t w = image.width, h = image.height;
   xcb_connection_t* c = XGetXCBConnection(display_);
-  Upload sent{.id = id, .edges = edges, .requests = {}};
+  Upload sent{.id = id, .edges = edges, .requests = {}, .shared = staged_.has_value()};
   const xcb_pixmap_t pixmap = xcb_generate_id(c);
   sent.requests.push_back(xcb_create_pixmap_checked(c, 32, pixmap, RootWindow(display_, screen_),
                                                     static_cast<std::uint16_t>(w),
                                                     static_cast<std::uint16_t>(h))
                               .sequence);
-  // The pixels go in bands of rows in the server's byte order (XCB sends bytes as they are),
-  // each within a request of the core protocol's size: the server reads a request whole into
-  // memory, and one short of it would rather hang up than refuse a long one.
-  const bool swap = (xcb_get_setup(c)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) !=
-                    (std::endian::native == std::endian::little);
-  const std::size_t row = std::size_t{4} * w;
-  constexpr std::size_t kPutImageHeader = 24, kCoreRequest = std::size_t{4} * 0xFFFF;
-  const std::uint32_t band = static_cast<std::uint32_t>(std::clamp<std::size_t>(
-      (std::min(most_request_, kCoreRequest) - kPutImageHeader) / row, 1, h));
   const xcb_gcontext_t gc = XGContextFromGC(gc_);
-  for (std::uint32_t y = 0; y < h; y += band) {
-    const std::uint32_t rows = std::min(band, h - y);
-    const std::uint8_t* from = argb + static_cast<std::size_t>(stride) * y;
-    if (swap || static_cast<std::size_t>(stride) != row) {
-      swapped_.resize(std::size_t{w} * rows);
-      for (std::uint32_t r = 0; r < rows; ++r) {
-        std::memcpy(swapped_.data() + std::size_t{w} * r,
-                    from + static_cast<std::size_t>(stride) * r, row);
-      }
-      if (swap) {
-        for (std::uint32_t& word : swapped_) word = __builtin_bswap32(word);
-      }
-      from = reinterpret_cast<const std::uint8_t*>(swapped_.data());
-    }
-    sent.requests.push_back(xcb_put_image_checked(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc,
-                                                  static_cast<std::uint16_t>(w),
-                                                  static_cast<std::uint16_t>(rows), 0,
-                                                  static_cast<std::int16_t>(y), 0, 32,
-                                                  static_cast<std::uint32_t>(row * rows), from)
+  if (staged_) {
+    // The server shares this machine's byte order.
+    sent.requests.push_back(xcb_shm_put_image_checked(
+                                c, pixmap, gc, static_cast<std::uint16_t>(w),
+                                static_cast<std::uint16_t>(h), 0, 0, static_cast<std::uint16_t>(w),
+                                static_cast<std::uint16_t>(h), 0, 0, 32, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                0, segment_, static_cast<std::uint32_t>(*staged_))
                                 .sequence);
+    staged_.reset();
+  } else {
+    send_through_socket(sent, pixmap, gc, w, h);
   }
   const bool cut = edges == Edges::Cut;
   const xcb_render_picture_t picture = xcb_generate_id(c);
@@ -121,6 +181,7 @@ void Images::wait_for(const Image& image, Edges edges) {
 }
 
 void Images::settle(const Upload& upload, bool ok) {
+  if (upload.shared) ring_->give_back();  // the server has read it
   const auto it = images_.find(upload.id);
   if (it == images_.end()) return;  // released meanwhile
   Image& image = it->second;
@@ -149,14 +210,13 @@ void Images::settle(const Upload& upload, bool ok) {
 void Images::make_cut(shell::ImageId id, Image& image, const std::uint8_t* argb, int stride) {
   const std::uint32_t w = image.width, h = image.height;
   if (gc_) {
-    scratch_.resize(std::size_t{w} * h);
-    auto* words = reinterpret_cast<std::uint8_t*>(scratch_.data());
+    std::uint8_t* words = stage(w, h);
     for (std::uint32_t y = 0; y < h; ++y) {
       std::memcpy(words + std::size_t{4} * w * y, argb + static_cast<std::size_t>(stride) * y,
                   std::size_t{4} * w);
     }
     cut_edges(words, w, h, static_cast<int>(4 * w));
-    upload(id, image, words, static_cast<int>(4 * w), Edges::Cut);
+    upload(id, image, Edges::Cut);
     return;
   }
   cairo_surface_t* cut =
@@ -224,10 +284,8 @@ shell::ImageId Images::add(std::uint32_t width, std::uint32_t height,
   image.width = width;
   image.height = height;
   if (gc_) {
-    scratch_.resize(std::size_t{width} * height);
-    auto* argb = reinterpret_cast<std::uint8_t*>(scratch_.data());
-    to_argb32(rgba.data(), width, height, argb, static_cast<int>(4 * width));
-    upload(id, image, argb, static_cast<int>(4 * width));
+    to_argb32(rgba.data(), width, height, stage(width, height), static_cast<int>(4 * width));
+    upload(id, image);
   } else {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width),
                                                     static_cast<int>(height));
@@ -301,8 +359,14 @@ std::uint32_t Images::height(shell::ImageId id) const {
 
 void Images::send_pixels(shell::ImageId id, Image& image) {
   cairo_surface_flush(image.pixels);
-  upload(id, image, cairo_image_surface_get_data(image.pixels),
-         cairo_image_surface_get_stride(image.pixels));
+  const std::uint8_t* argb = cairo_image_surface_get_data(image.pixels);
+  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(image.pixels));
+  std::uint8_t* words = stage(image.width, image.height);
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    std::memcpy(words + std::size_t{4} * image.width * y, argb + stride * y,
+                std::size_t{4} * image.width);
+  }
+  upload(id, image);
 }
 
 unsigned long Images::picture(shell::ImageId id, Edges edges) {

@@ -16,6 +16,7 @@
 
 #include "linux/linux_scene.hpp"
 #include "linux/linux_xtypes.hpp"
+#include "linux/ring.hpp"
 #include "shell/platform.hpp"
 
 struct _XGC;
@@ -89,13 +90,21 @@ class Images {
     shell::ImageId id = 0;
     Edges edges = Edges::Blended;
     std::vector<std::uint32_t> requests;
+    bool shared = false;  // read from the shared memory, whose span it holds until answered
   };
   // Makes the cut copy from the image's pixels (native ARGB words, rows `stride` apart).
   void make_cut(shell::ImageId id, Image& image, const std::uint8_t* argb, int stride);
-  // Sends premultiplied native ARGB words, rows `stride` bytes apart, to a new pixmap and its
-  // picture (the image's own, or its cut copy's); its answer is read later (`check`).
-  void upload(shell::ImageId id, Image& image, const std::uint8_t* argb, int stride,
-              Edges edges = Edges::Blended);
+  // Room for the packed native ARGB words of an image of `width` × `height` on its way to the
+  // server: in the shared memory when it has room, else in the process.
+  std::uint8_t* stage(std::uint32_t width, std::uint32_t height);
+  // Sends the staged words to a new pixmap and its picture (the image's own, or its cut copy's);
+  // the server's answer is read later (`check`).
+  void upload(shell::ImageId id, Image& image, Edges edges = Edges::Blended);
+  // Sends the words staged in the process, as `upload` does.
+  void send_through_socket(Upload& sent, std::uint32_t pixmap, std::uint32_t gc, std::uint32_t w,
+                           std::uint32_t h);
+  // Attaches memory shared with the server, when it can (`shared_`).
+  void share();
   // Sends the pixels an image holds in the process; they go once the server has them.
   void send_pixels(shell::ImageId id, Image& image);
   // Takes the server's answer to `upload`: lets the pixels sent go, or what it made on refusal.
@@ -115,7 +124,13 @@ class Images {
   std::vector<std::uint32_t> scratch_;  // one image's pixels on their way to the server
   std::vector<std::uint32_t> swapped_;  // and in the server's byte order, when not this machine's
   std::size_t most_request_ = 0;        // the longest request the server takes, in bytes
-  std::deque<Upload> unanswered_;       // oldest first
+  // Memory shared with a server on this machine, which reads new images from it in one short
+  // request each instead of through the socket, where a busy server makes the sender wait.
+  std::uint8_t* shared_ = nullptr;
+  std::uint32_t segment_ = 0;          // the server's name for it
+  std::optional<Ring> ring_;           // its spans the server has still to read
+  std::optional<std::size_t> staged_;  // where in it the image being sent was staged
+  std::deque<Upload> unanswered_;      // oldest first
   std::string problem_;
 };
 

@@ -122,28 +122,35 @@ struct Target {
   }
 };
 
-TEST(ServerPaint, AnImageTallerThanOneRequestArrivesWhole) {
+TEST(ServerPaint, ImagesArriveWholeThroughSharedMemoryOrTheSocket) {
   PrivateServer server;
   if (!server.x()) GTEST_SKIP() << "no Xvfb to run";
   Images images;
   images.send_to(server.x(), DefaultScreen(server.x()));
   ASSERT_TRUE(images.on_server());
-  // 300 × 400 pixels: 480 KB, sent in two requests of the core protocol's size.
-  const shell::ImageId id = images.add(300, 400, rows(300, 400));
-  ASSERT_NE(id, 0u);
-  const Target target{server.x(), 300, 400};
-  {
-    const ErrorTrap trap(server.x());
-    paint_on_server(server.x(), target.picture, 1, showing(images, id, 300, 400), images);
-  }
-  XSync(server.x(), False);
-  EXPECT_FALSE(images.check());
-  for (const int y : {0, 1, 217, 218, 399}) {
-    SCOPED_TRACE(y);
-    const std::uint32_t want =
-        0xFF000000u | std::uint32_t(y & 255) << 16 | std::uint32_t(y >> 8) << 8 | 200u;
-    EXPECT_EQ(target.at(0, y), want);
-    EXPECT_EQ(target.at(299, y), want);
+  // 300 × 400 fits the memory shared with the server; 1500 × 1500 (9 MB) does not, and goes
+  // through the socket in bands of 43 rows, each a request of the core protocol's size.
+  for (const std::uint32_t side : {300u, 1500u}) {
+    SCOPED_TRACE(side);
+    const std::uint32_t height = side == 300 ? 400 : side;
+    const shell::ImageId id = images.add(side, height, rows(side, height));
+    ASSERT_NE(id, 0u);
+    const Target target{server.x(), static_cast<int>(side), static_cast<int>(height)};
+    {
+      const ErrorTrap trap(server.x());
+      paint_on_server(server.x(), target.picture, 1,
+                      showing(images, id, static_cast<int>(side), static_cast<int>(height)),
+                      images);
+    }
+    XSync(server.x(), False);
+    EXPECT_FALSE(images.check());
+    for (const int y : {0, 1, 42, 43, 217, 218, static_cast<int>(height) - 1}) {
+      SCOPED_TRACE(y);
+      const std::uint32_t want =
+          0xFF000000u | std::uint32_t(y & 255) << 16 | std::uint32_t(y >> 8) << 8 | 200u;
+      EXPECT_EQ(target.at(0, y), want);
+      EXPECT_EQ(target.at(static_cast<int>(side) - 1, y), want);
+    }
   }
 }
 
