@@ -15,6 +15,9 @@ struct Ahead::State {
   std::unordered_set<pictures::Key, pictures::KeyHash> not_kept;       // looked for in vain
   std::unordered_map<pictures::Key, int, pictures::KeyHash> stood_in;  // frames, by missing key
   std::optional<pictures::Key> urged;  // the picture a frame waits for
+  // The whole-picture buffer each drawing aside reuses (one draws at a time): a fresh one of a
+  // megabyte or more costs the page faults of touching it first.
+  std::shared_ptr<std::vector<std::uint8_t>> canvas = std::make_shared<std::vector<std::uint8_t>>();
 };
 
 namespace {
@@ -135,7 +138,11 @@ void start(const std::shared_ptr<Ahead::State>& state) {
   const pictures::RenderSize size = render_size(key.detail, s.cache_scale);
   std::weak_ptr<Ahead::State> weak = state;
   s.platform->run_aside(
-      [result, key, size] { *result = pictures::cut(pictures::render(key.picture, size)); },
+      [result, key, size, canvas = s.canvas] {
+        pen::Pixels whole = pictures::render(key.picture, size, std::move(*canvas));
+        *result = pictures::cut(whole);
+        *canvas = std::move(whole.rgba);
+      },
       [weak, result, key] {
         const std::shared_ptr<Ahead::State> alive = weak.lock();
         if (!alive) return;

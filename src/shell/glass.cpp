@@ -71,7 +71,8 @@ PictureCache::Entry entry_of(Platform& platform, const pictures::Key& key, const
 }
 
 PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, double cache_scale,
-                               pictures::Shelf& shelf, double now) {
+                               pictures::Shelf& shelf, double now,
+                               std::vector<std::uint8_t>& canvas) {
   std::optional<pictures::Cut> shelved = shelf.find(key, now);
   if (!shelved) {
     const pictures::RenderSize size = render_size(key.detail, cache_scale);
@@ -83,7 +84,9 @@ PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, dou
       if (!shelved) platform.forget_kept(name);
     }
     if (!shelved) {
-      shelved = pictures::cut(pictures::render(key.picture, size));
+      pen::Pixels whole = pictures::render(key.picture, size, std::move(canvas));
+      shelved = pictures::cut(whole);
+      canvas = std::move(whole.rgba);
       platform.keep(name, shelf.put(key, *shelved, now));
     }
   }
@@ -200,7 +203,7 @@ void Glass::draw(std::span<const stage::Sprite> sprites, PictureCache& pictures,
           return entry_of(*platform_, k, *drawn, cache_scale, shelf, now);
         }
       }
-      return make_entry(*platform_, k, cache_scale, shelf, now);
+      return make_entry(*platform_, k, cache_scale, shelf, now, canvas_);
     });
     if (entry.image.id() == 0) {
       // The desktop had no room for the image: the picture is left out of this frame and asked

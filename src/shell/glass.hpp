@@ -33,10 +33,12 @@ std::uint8_t detail_for(double scale_y);
 pictures::RenderSize render_size(std::uint8_t detail, double cache_scale);
 
 // The cache entry for `key`: its cut from `shelf`, or else the cut an earlier run kept, or else
-// rendered at detail × `cache_scale` × 0.5 pixels per unit, cut to its visible pixels, shelved
-// and kept for later runs; made into an image. `now` marks the cut used.
+// rendered at detail × `cache_scale` × 0.5 pixels per unit (into `canvas`, which keeps the
+// buffer for the next), cut to its visible pixels, shelved and kept for later runs; made into an
+// image. `now` marks the cut used.
 PictureCache::Entry make_entry(Platform& platform, const pictures::Key& key, double cache_scale,
-                               pictures::Shelf& shelf, double now);
+                               pictures::Shelf& shelf, double now,
+                               std::vector<std::uint8_t>& canvas);
 
 // The cache entry for `key` from its freshly rendered `cut`, which is shelved and kept for
 // later runs; `now` marks it used.
@@ -86,7 +88,8 @@ class Glass {
   Window window_;
   LayerId shade_ = 0, stage_ = 0, veil_ = 0;
   std::vector<SpriteLayer> layers_;
-  double points_per_unit_ = 0;  // of the layers' bounds
+  double points_per_unit_ = 0;        // of the layers' bounds
+  std::vector<std::uint8_t> canvas_;  // the buffer pictures drawn here reuse
   WindowLevel level_ = WindowLevel::Floating;
   bool shown_ = false;
 };
