@@ -43,6 +43,7 @@ void Display::layout() {
     if (glass) glass->hide();
   }
   const stage::Area area = area_of(sky != night::Sky::Day ? info.frame : info.visible);
+  rehearse_again();
   for (stage::Stage& st : stages) {
     st.area = area;
     st.scale = bear / kBearUnits;
@@ -61,9 +62,11 @@ void Display::send_out(double now) {
   const std::optional<stage::Show> show = std::exchange(pending_show, std::nullopt);
   last_look = 0;
   stages.clear();
+  rehearse_again();
   for (std::size_t i = 0; i < options.bears; ++i) {
-    stages.push_back(stage::Stage::create(area_of(info.visible), i == 0 ? stage::Lead::Yes : stage::Lead::No,
-                                          std::nullopt, rng, bear));
+    stages.push_back(stage::Stage::create(area_of(info.visible),
+                                          i == 0 ? stage::Lead::Yes : stage::Lead::No, std::nullopt,
+                                          rng, bear));
   }
   if (sky != night::Sky::Day) {
     for (stage::Stage& st : stages) stage::set_night(st, true, area_of(info.frame), rng);
@@ -82,6 +85,7 @@ void Display::send_out(double now) {
 
 void Display::hide_all() {
   stages.clear();
+  rehearse_again();
   sky = night::Sky::Day;
   darkness = 0;
   warped_at.reset();
@@ -111,6 +115,7 @@ void Display::look_at_windows(double now) {
 
 void Display::send_home() {
   for (stage::Stage& st : stages) shell::send_home(st);
+  rehearse_again();
 }
 
 void send_home(stage::Stage& st) {

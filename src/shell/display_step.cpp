@@ -34,6 +34,7 @@ void take_summons(Display& d, const Command& summons, double now) {
   if (const Play* play = std::get_if<Play>(&summons)) {
     if (!d.stages.empty() && !d.stages.front().leaving) {
       d.stages.front().play(play->show, d.rng);
+      d.rehearse_again();
     } else {
       d.hide_all();
       d.pending_show = play->show;
@@ -56,14 +57,20 @@ bool pointer_moved(Display& d, Point pointer) {
   return moved;
 }
 
-// Tells the drawer what the stages will show next: every stage's current poses before any
-// stage's next beat.
+// Tells the drawer what the stages will show next: what playing them ahead showed, in the order
+// they showed it, then every stage's current poses and then any stage's next beat further on.
 void want_ahead(Display& d, double now) {
   if (!d.ahead.on()) return;
-  std::vector<pictures::Key> soon, later;
+  if (--d.rehearse_in <= 0) {
+    d.rehearse_in = kRehearseEvery;
+    d.rehearsed.clear();
+    rehearse(d.stages, d.rng, kRehearsedFrames, kMovingDelay, d.rehearsed);
+  }
+  std::vector<pictures::Key> wanted = d.rehearsed, soon, later;
   for (const stage::Stage& st : d.stages) upcoming(st, soon, later);
-  soon.insert(soon.end(), later.begin(), later.end());
-  d.ahead.want(soon, d.pictures, d.parked, d.shelf, d.cache_scale, now);
+  wanted.insert(wanted.end(), soon.begin(), soon.end());
+  wanted.insert(wanted.end(), later.begin(), later.end());
+  d.ahead.want(wanted, d.pictures, d.parked, d.shelf, d.cache_scale, now);
 }
 
 void fade_shimmer(Display& d, double now, double dt) {

@@ -42,6 +42,7 @@ void apply_sky(Display& d, night::Sky sky, IdleBears idle_bears, double now) {
   }
   const stage::Area area = area_of(on ? d.info.frame : d.info.visible);
   for (stage::Stage& st : d.stages) stage::set_night(st, on, area, d.rng);
+  d.rehearse_again();
 }
 
 void deep_visits(Display& d, double now) {

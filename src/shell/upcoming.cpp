@@ -80,4 +80,24 @@ void upcoming(const stage::Stage& stage, std::vector<pictures::Key>& soon,
   next_ahead(later, stage, stage.little, stage::Who::Little);
 }
 
+void rehearse(std::span<const stage::Stage> stages, stage::Rng rng, int frames, double dt,
+              std::vector<pictures::Key>& keys) {
+  std::vector<stage::Stage> ahead(stages.begin(), stages.end());
+  // A frame mostly shows what the one before showed: those need no search of the whole list.
+  std::vector<pictures::Key> last, shown;
+  for (int i = 0; i < frames; ++i) {
+    shown.clear();
+    for (stage::Stage& st : ahead) {
+      st.step(rng, dt);
+      for (const stage::Sprite& sprite : st.sprites()) {
+        const pictures::Key key{sprite.picture, detail_for(sprite.scale_y)};
+        shown.push_back(key);
+        if (std::find(last.begin(), last.end(), key) != last.end()) continue;
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+      }
+    }
+    std::swap(last, shown);
+  }
+}
+
 }  // namespace shell

@@ -3,12 +3,19 @@
 // drawn before the frame that shows them: what the bears show now and where their poses run
 // next, then what the next beat of the script brings.
 
+#include <span>
 #include <vector>
 
 #include "pictures/cache.hpp"
 #include "stage/stage.hpp"
 
 namespace shell {
+
+// How far ahead the stages are played to see what they will show, in frames of 1/60 second,
+// and how many frames apart: far enough for the drawer to stay ahead of a bear easing out of a
+// pose at the largest size, often enough that a new beat is seen coming.
+inline constexpr int kRehearsedFrames = 36;
+inline constexpr int kRehearseEvery = 6;
 
 // Most frames of one pose that are asked for ahead: more than a second of every pose's cycle.
 inline constexpr int kFramesAhead = 24;
@@ -18,5 +25,13 @@ inline constexpr int kFramesAhead = 24;
 // detail their bear is drawn at.
 void upcoming(const stage::Stage& stage, std::vector<pictures::Key>& soon,
               std::vector<pictures::Key>& later);
+
+// The pictures `stages` will show over their next `frames` steps of `dt` seconds, in the order
+// they first show them, added to `keys` without repeats. Copies of the stages are stepped, in
+// order, with a copy of their random state `rng`, as the tick steps them: the frames a pose holds
+// as it eases out, the next beat's and the props come out as they will be drawn, while the real
+// stages and their random state stay as they are.
+void rehearse(std::span<const stage::Stage> stages, stage::Rng rng, int frames, double dt,
+              std::vector<pictures::Key>& keys);
 
 }  // namespace shell

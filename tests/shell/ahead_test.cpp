@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,6 +105,68 @@ TEST(Upcoming, TheLittleBearAndTheDetailOfEachBearsSize) {
   EXPECT_EQ(soon[16].detail, 2);
   EXPECT_TRUE(soon[16].picture.bear()->little);
   EXPECT_TRUE(later.empty());  // the Move is the current beat; nothing follows it
+}
+
+// The keys of what `stages` show over `frames` steps of a sixtieth, each once, in the order
+// first shown.
+std::vector<pictures::Key> stepped(std::vector<stage::Stage>& stages, stage::Rng& rng, int frames) {
+  std::vector<pictures::Key> shown;
+  for (int i = 0; i < frames; ++i) {
+    for (stage::Stage& st : stages) {
+      st.step(rng, 1 / 60.0);
+      for (const stage::Sprite& sprite : st.sprites()) {
+        const pictures::Key key{sprite.picture, detail_for(sprite.scale_y)};
+        if (std::find(shown.begin(), shown.end(), key) == shown.end()) shown.push_back(key);
+      }
+    }
+  }
+  return shown;
+}
+
+// Playing the stages ahead foretells exactly what they then show, wherever in their shows they
+// are, with the little bear's visit and props among it.
+TEST(Rehearse, ForetellsWhatTheStagesShowNext) {
+  const stage::Area area{0, 0, 1920, 1055};
+  for (const stage::Show show : {stage::Show::Wave, stage::Show::LittleBear, stage::Show::Candy}) {
+    for (const int into : {0, 150, 420, 900}) {
+      SCOPED_TRACE(::testing::Message() << "show " << int(show) << ", frame " << into);
+      stage::Rng rng{11};
+      std::vector<stage::Stage> stages = {
+          stage::Stage::create(area, stage::Lead::Yes, show, rng, 200),
+          stage::Stage::create(area, stage::Lead::No, std::nullopt, rng, 150)};
+      stepped(stages, rng, into);
+      std::vector<pictures::Key> foretold;
+      rehearse(stages, rng, 90, 1 / 60.0, foretold);
+      EXPECT_GT(foretold.size(), 2u);
+      EXPECT_EQ(foretold, stepped(stages, rng, 90));
+    }
+  }
+}
+
+// A bear easing out of a pose holds the frame it reached: the rule for the current pose alone
+// cannot see those pictures, the rehearsal sees them in the order they come.
+TEST(Rehearse, SeesABearEaseOutOfItsPoseAtTheFrameItHolds) {
+  stage::Stage st = posed(PoseCode::Wave, 1, 0.2);
+  st.area = {0, 0, 1920, 1055};
+  st.script = {stage::Act{.seconds = 1, .big = PoseCode::Wave}};
+  st.beat_time = 0.55;
+  std::vector<stage::Stage> stages = {st};
+  std::vector<pictures::Key> foretold;
+  rehearse(stages, stage::Rng{1}, 36, 1 / 60.0, foretold);
+  std::vector<int> levels;
+  int held = -1;
+  for (const pictures::Key& key : foretold) {
+    const stage::BearPicture* bear = key.picture.bear();
+    if (!bear || bear->pose != stage::Pose(PoseCode::Wave) || bear->level == 10) continue;
+    if (held < 0) held = bear->frame;
+    EXPECT_EQ(bear->frame, held);
+    levels.push_back(bear->level);
+  }
+  EXPECT_EQ(levels, (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+  EXPECT_GT(held, 0);
+  std::vector<pictures::Key> soon, later;
+  upcoming(st, soon, later);
+  EXPECT_EQ(std::find(soon.begin(), soon.end(), bear_key(PoseCode::Wave, 9, held)), soon.end());
 }
 
 constexpr double kScale = 0.2;  // pixels per unit: small pictures render quickly
@@ -301,6 +364,17 @@ TEST_F(AheadShellTest, TheBearsLookTheSameWithPicturesDrawnAhead) {
   EXPECT_EQ(aside_before, 0u);
   EXPECT_GT(fake.aside_run, 0u);
   EXPECT_EQ(plain, ahead);
+}
+
+// Pictures drawn ahead come before their frames: over a minute of shows with the drawing aside
+// done on the spot, hardly any picture is left to be drawn inside a frame.
+TEST_F(AheadShellTest, HardlyAnyPictureIsDrawnInsideAFrame) {
+  fake.aside = true;
+  film(3600);
+  // Every picture drawn is kept once; those drawn aside were counted as they were drawn.
+  const std::size_t inside = fake.keeps - fake.aside_run;
+  EXPECT_GT(fake.aside_run, 100u);
+  EXPECT_LE(inside, fake.keeps / 50);
 }
 
 }  // namespace
