@@ -24,7 +24,8 @@ Targets: p99 lateness at most 4 ms and no frame later than 16 ms in any scene (r
 interval: none over 33 ms); one bear at 0.25 with pictures kept at most 1.5 x the bare program's
 CPU and 56 MiB; one bear's first run at most 2.5 % of a core; six bears at 0.25 with pictures
 kept at most 3 %. Each scene runs --repeat times; CPU is the mean of the runs, memory the worst,
-and the frames of all runs are pooled."""
+and the frames of all runs are pooled. The n-th run of a scene plays the shows of seed n
+(BORV_SEED), so that two builds are compared on the same shows."""
 
 import argparse
 import os
@@ -43,6 +44,10 @@ FRAME_US = 1e6 / 60
 # none.
 NO_NIGHT = ["--night", "0"]
 LATE_MS = 8
+# Which shows a bear plays in half a minute moves its cost by a factor of two: the n-th run of
+# every scene, and the run that keeps pictures, play the same shows in every build.
+FIRST_SEED = 1
+FILL_SEED = 1000
 # Half again a frame: a refresh went by without a new frame.
 GAP_MS = 25
 
@@ -87,8 +92,9 @@ def percentile(values, p):
     return ordered[min(len(ordered) - 1, int(p / 100 * len(ordered)))]
 
 
-def measure(d, args, scene_args, log):
-    """One run: the program with `scene_args` (or the helper's ticker, for None)."""
+def measure(d, args, scene_args, log, seed):
+    """One run: the program with `scene_args` (or the helper's ticker, for None), its shows
+    drawn from `seed`."""
     began = time.monotonic()
     if scene_args is None:
         app = d.spawn("ticker", [d.helper, "ticker"])
@@ -96,7 +102,7 @@ def measure(d, args, scene_args, log):
         if os.path.exists(log):
             os.remove(log)
         app = d.app("--screen", "screen", *NO_NIGHT, *scene_args,
-                    env={**d.env, "BORV_TICK_LOG": log})
+                    env={**d.env, "BORV_TICK_LOG": log, "BORV_SEED": str(seed)})
     time.sleep(args.settle)
     others = {name: p.pid for name, p in d.processes if name in ("x", "picom")}
     start = time.monotonic()
@@ -151,7 +157,7 @@ def main():
             if size is not None:
                 scene_args = ["--now", "--size", str(size), "--bears", str(bears)]
             runs = []
-            for _ in range(max(1, args.repeat)):
+            for run in range(max(1, args.repeat)):
                 if pictures == "none":
                     shutil.rmtree(kept, ignore_errors=True)
                     filled = None
@@ -160,11 +166,12 @@ def main():
                     print(f"(keeping pictures: six bears at {size} for {args.fill:.0f} s)",
                           flush=True)
                     earlier = d.app("--screen", "screen", *NO_NIGHT, "--now", "--size",
-                                    str(size), "--bears", "6")
+                                    str(size), "--bears", "6",
+                                    env={**d.env, "BORV_SEED": str(FILL_SEED)})
                     time.sleep(args.fill)
                     d.end(earlier)
                     filled = size
-                runs.append(measure(d, args, scene_args, log))
+                runs.append(measure(d, args, scene_args, log, FIRST_SEED + run))
             cpu = sum(r["cpu"] for r in runs) / len(runs)
             spread = f"({min(r['cpu'] for r in runs):.2f}-{max(r['cpu'] for r in runs):.2f})"
             rss = max(r["rss"] for r in runs)

@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "main/console.hpp"
 #include "main/film.hpp"
+#include "main/seed.hpp"
 #include "main/snapshot.hpp"
 #include "shell/desktop.hpp"
 #include "shell/run.hpp"
@@ -27,7 +29,8 @@ std::unique_ptr<shell::Platform> open_desktop(const char* program, shell::Deskto
 }
 
 int status(const Options& options, const char* program) {
-  const std::unique_ptr<shell::Platform> desktop = open_desktop(program, shell::DesktopUse::Report, "the status report");
+  const std::unique_ptr<shell::Platform> desktop =
+      open_desktop(program, shell::DesktopUse::Report, "the status report");
   if (!desktop) return 1;
   return report(shell::status_report(*desktop, options));
 }
@@ -42,8 +45,14 @@ int application(const Options& options, const char* program) {
     return 0;
   }
   // The displays' generators are seeded from here, the one place allowed to ask the system.
-  std::random_device entropy;
-  const std::uint64_t seed = (std::uint64_t{entropy()} << 32) | entropy();
+  // BORV_SEED fixes the seed, so that benchmarks compare builds on the same shows.
+  std::uint64_t seed = 0;
+  if (const std::optional<std::uint64_t> fixed = seed_from(std::getenv("BORV_SEED"))) {
+    seed = *fixed;
+  } else {
+    std::random_device entropy;
+    seed = (std::uint64_t{entropy()} << 32) | entropy();
+  }
   return shell::run(options, *desktop, seed);
 }
 
