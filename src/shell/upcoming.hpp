@@ -28,9 +28,10 @@ void upcoming(const stage::Stage& stage, std::vector<pictures::Key>& soon,
 
 // The pictures `stages` will show over their next `frames` steps of `dt` seconds, in the order
 // they first show them, added to `keys` without repeats. Copies of the stages are stepped, in
-// order, with a copy of their random state `rng`, as the tick steps them: the frames a pose holds
-// as it eases out, the next beat's and the props come out as they will be drawn, while the real
-// stages and their random state stay as they are.
+// order, with a copy of their random state `rng`, as the tick steps them: the next beat's
+// pictures, the props and the frames of a look that runs while it eases come out as they will be
+// drawn, while the real stages and their random state stay as they are. Of a bear's ease out of
+// the pose it now shows in full only the first step is given: the frame it holds is not sure yet.
 void rehearse(std::span<const stage::Stage> stages, stage::Rng rng, int frames, double dt,
               std::vector<pictures::Key>& keys);
 

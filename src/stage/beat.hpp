@@ -62,6 +62,10 @@ struct Move {
   friend bool operator==(const Move&, const Move&) = default;
 };
 
+// Seconds a bear takes to ease into an Act's pose and out of it again; its pose's animation runs
+// only in between.
+inline constexpr double kEaseSeconds = 0.35;
+
 // The named bears hold a pose for `seconds` while the cues fire.
 struct Act {
   double seconds = 0;

@@ -52,7 +52,8 @@ bool move(Stage& st, const Move& m, double dt) {
     // The big bear watches the little one walk.
     const double r = d - t;
     if (r > 0) {
-      set_pose(st.big, PoseCode::Look, std::fmin(std::fmin(t / 0.35, r / 0.35), 1.0));
+      set_pose(st.big, PoseCode::Look,
+               std::fmin(std::fmin(t / kEaseSeconds, r / kEaseSeconds), 1.0));
       st.big.clock += dt;
     } else {
       set_pose(st.big, PoseCode::Walk);
@@ -86,9 +87,10 @@ bool act(Stage& st, const Act& a, Rng& rng, double dt) {
     return false;
   }
   const double t = st.beat_time;
-  const double level = std::clamp(std::fmin(t / 0.35, (a.seconds - t) / 0.35), 0.0, 1.0);
+  const double level =
+      std::clamp(std::fmin(t / kEaseSeconds, (a.seconds - t) / kEaseSeconds), 0.0, 1.0);
   // The pose's cycle runs only between its ease-in and its ease-out.
-  const bool animate = 0.35 < t && t < a.seconds - 0.35;
+  const bool animate = kEaseSeconds < t && t < a.seconds - kEaseSeconds;
   for (auto [bear, pose] : {std::pair{&st.big, a.big}, std::pair{&st.little, a.little}}) {
     if (!pose) continue;
     set_pose(*bear, *pose, level);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,8 +85,9 @@ TEST(Upcoming, RunsThePoseOnFromWhereItIsThenTheNextBeat) {
     ASSERT_GE(soon.size(), c.first.size());
     EXPECT_EQ(std::vector(soon.begin(), soon.begin() + c.first.size()), c.first);
     EXPECT_EQ(soon.size(), c.soon);
-    // The next Act's pose eases in from nothing at its first frame, then runs.
-    ASSERT_EQ(later.size(), 10u + 24u);
+    // The next Act's pose eases in from nothing at its first frame, then runs between its ease
+    // in and its ease out: 1.3 of its 2 s, 18 of Sit's 24 frames in 1.8 s.
+    ASSERT_EQ(later.size(), 10u + 18u);
     EXPECT_EQ(later[0], bear_key(PoseCode::Sit, 0, 0));
     EXPECT_EQ(later[9], bear_key(PoseCode::Sit, 9, 0));
     EXPECT_EQ(later[10], bear_key(PoseCode::Sit, 10, 0));
@@ -123,10 +125,28 @@ std::vector<pictures::Key> stepped(std::vector<stage::Stage>& stages, stage::Rng
   return shown;
 }
 
+// Whether `key` is a step of an ease out of a pose some bear of `stages` shows in full, past its
+// first step.
+bool unsure(const std::vector<stage::Stage>& stages, const pictures::Key& key) {
+  const stage::BearPicture* b = key.picture.bear();
+  if (!b || b->level >= 9) return false;
+  for (const stage::Stage& st : stages) {
+    for (const stage::Bear* bear : {&st.big, &st.little}) {
+      if (bear->present && bear->level >= 0.95 && bear->little == b->little &&
+          bear->pose == b->pose) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Playing the stages ahead foretells exactly what they then show, wherever in their shows they
-// are, with the little bear's visit and props among it.
+// are, with the little bear's visit and props among it, but for the steps of an ease out whose
+// held frame is not sure yet.
 TEST(Rehearse, ForetellsWhatTheStagesShowNext) {
   const stage::Area area{0, 0, 1920, 1055};
+  std::size_t withheld = 0;
   for (const stage::Show show : {stage::Show::Wave, stage::Show::LittleBear, stage::Show::Candy}) {
     for (const int into : {0, 150, 420, 900}) {
       SCOPED_TRACE(::testing::Message() << "show " << int(show) << ", frame " << into);
@@ -135,17 +155,22 @@ TEST(Rehearse, ForetellsWhatTheStagesShowNext) {
           stage::Stage::create(area, stage::Lead::Yes, show, rng, 200),
           stage::Stage::create(area, stage::Lead::No, std::nullopt, rng, 150)};
       stepped(stages, rng, into);
+      const std::vector<stage::Stage> before = stages;
       std::vector<pictures::Key> foretold;
       rehearse(stages, rng, 90, 1 / 60.0, foretold);
       EXPECT_GT(foretold.size(), 2u);
-      EXPECT_EQ(foretold, stepped(stages, rng, 90));
+      std::vector<pictures::Key> shown = stepped(stages, rng, 90);
+      withheld += std::erase_if(shown, [&](const pictures::Key& k) { return unsure(before, k); });
+      EXPECT_EQ(foretold, shown);
     }
   }
+  EXPECT_GT(withheld, 0u);  // some bear eased out of its pose in those seconds
 }
 
-// A bear easing out of a pose holds the frame it reached: the rule for the current pose alone
-// cannot see those pictures, the rehearsal sees them in the order they come.
-TEST(Rehearse, SeesABearEaseOutOfItsPoseAtTheFrameItHolds) {
+// A bear easing out of an Act's pose holds the frame it reached, which depends on the length
+// of the frames till then: the rehearsal asks only for the first step, at the frame it sees;
+// once the ease has begun, the bear's own rule asks for the rest at the frame it holds.
+TEST(Rehearse, ABearEasingOutIsAskedTheRestOnceTheFrameItHoldsIsKnown) {
   stage::Stage st = posed(PoseCode::Wave, 1, 0.2);
   st.area = {0, 0, 1920, 1055};
   st.script = {stage::Act{.seconds = 1, .big = PoseCode::Wave}};
@@ -153,20 +178,35 @@ TEST(Rehearse, SeesABearEaseOutOfItsPoseAtTheFrameItHolds) {
   std::vector<stage::Stage> stages = {st};
   std::vector<pictures::Key> foretold;
   rehearse(stages, stage::Rng{1}, 36, 1 / 60.0, foretold);
-  std::vector<int> levels;
-  int held = -1;
-  for (const pictures::Key& key : foretold) {
-    const stage::BearPicture* bear = key.picture.bear();
-    if (!bear || bear->pose != stage::Pose(PoseCode::Wave) || bear->level == 10) continue;
-    if (held < 0) held = bear->frame;
-    EXPECT_EQ(bear->frame, held);
-    levels.push_back(bear->level);
-  }
-  EXPECT_EQ(levels, (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
-  EXPECT_GT(held, 0);
+  std::vector<pictures::Key> easing;
+  std::copy_if(
+      foretold.begin(), foretold.end(), std::back_inserter(easing),
+      [](const pictures::Key& k) { return k.picture.bear() && k.picture.bear()->level < 10; });
+  ASSERT_EQ(easing.size(), 1u);
+  const int held = easing[0].picture.bear()->frame;
+  EXPECT_EQ(easing[0], bear_key(PoseCode::Wave, 9, held));
+
+  stage::Rng rng{1};
+  while (stages[0].big.level > 0.9) stages[0].step(rng, 1 / 60.0);
+  std::vector<pictures::Key> soon, later;
+  upcoming(stages[0], soon, later);
+  std::vector<pictures::Key> rest;
+  for (int l = 8; l >= 0; --l) rest.push_back(bear_key(PoseCode::Wave, l, held));
+  EXPECT_EQ(soon, rest);
+}
+
+// In an Act a pose's frames run only until it eases out: no more of them are asked for.
+TEST(Upcoming, AnActsPoseRunsOnlyUntilItEasesOut) {
+  // Wave: 24 frames in 0.8 s. At 0.5 s of a 1.2 s Act, 0.35 s of its cycle are left: 0.2 s in,
+  // frames 6 to 16.
+  stage::Stage st = posed(PoseCode::Wave, 1, 0.2);
+  st.script = {stage::Act{.seconds = 1.2, .big = PoseCode::Wave}};
+  st.beat_time = 0.5;
   std::vector<pictures::Key> soon, later;
   upcoming(st, soon, later);
-  EXPECT_EQ(std::find(soon.begin(), soon.end(), bear_key(PoseCode::Wave, 9, held)), soon.end());
+  ASSERT_EQ(soon.size(), 11u);
+  EXPECT_EQ(soon.front(), bear_key(PoseCode::Wave, 10, 6));
+  EXPECT_EQ(soon.back(), bear_key(PoseCode::Wave, 10, 16));
 }
 
 constexpr double kScale = 0.2;  // pixels per unit: small pictures render quickly
