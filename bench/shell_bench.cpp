@@ -1,5 +1,7 @@
 // One tick of the application with one bear out and every picture it shows already cached, on
-// the fake desktop: the shell's own cost per animation frame, without any backend's.
+// the fake desktop: the shell's own cost per animation frame, without any backend's. And what
+// playing six stages ahead costs, which a display does every few frames while pictures are drawn
+// ahead.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include "shell/app.hpp"
 #include "shell/fake_platform.hpp"
 #include "shell/menu.hpp"
+#include "shell/upcoming.hpp"
 
 namespace {
 
@@ -56,6 +59,32 @@ void tick_one_bear_warm_cache(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(renders) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(tick_one_bear_warm_cache)->Unit(benchmark::kMicrosecond);
+
+// Six stages in the middle of their shows played ahead, as a display does every
+// `kRehearseEvery` frames: per frame that is this time divided by `kRehearseEvery`.
+void rehearse_six_stages(benchmark::State& state) {
+  const stage::Area screen{0, 0, 1920, 1080};
+  stage::Rng rng{11};
+  std::vector<stage::Stage> stages;
+  for (int i = 0; i < 6; ++i) {
+    stages.push_back(stage::Stage::create(screen, i == 0 ? stage::Lead::Yes : stage::Lead::No,
+                                          std::nullopt, rng, 270));
+  }
+  for (int i = 0; i < 600; ++i) {
+    for (auto& st : stages) st.step(rng, 1.0 / 60);
+  }
+  std::vector<pictures::Key> keys;
+  std::size_t found = 0;
+  for (auto _ : state) {
+    keys.clear();
+    shell::rehearse(stages, rng, shell::kRehearsedFrames, 1.0 / 60, keys);
+    found += keys.size();
+    benchmark::DoNotOptimize(keys.data());
+  }
+  state.counters["pictures"] =
+      benchmark::Counter(static_cast<double>(found) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(rehearse_six_stages)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
