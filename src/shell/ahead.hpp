@@ -31,10 +31,11 @@ namespace shell {
 enum class Missing : std::uint8_t { RenderNow, StandIn };
 inline constexpr int kStandInFrames = 3;
 
-// Pictures read back from an earlier run's kept files in one tick, at most, and kept files
-// looked for in vain: a read unpacks and checks the picture, a vain look costs little.
-inline constexpr int kKeptReadsPerTick = 2;
-inline constexpr int kKeptLooksPerTick = 16;
+// Pictures read back from an earlier run's kept files in one call of `want`, at most, and kept
+// files looked for in vain: a read unpacks and checks the picture, a vain look costs little. A
+// display calls it every sixth frame (`kRehearseEvery`): some thirty reads a second at most.
+inline constexpr int kKeptReadsPerTick = 6;
+inline constexpr int kKeptLooksPerTick = 48;
 // Drawn pictures waiting for their frame, at most: most of a second of a pose's frames.
 inline constexpr std::size_t kReadyMost = 16;
 

@@ -57,12 +57,12 @@ struct Display {
   ScreenInfo info;
   std::vector<stage::Stage> stages;  // one per bear out, the lead first
   PictureCache pictures;
-  PictureCache parked;                   // swept out of `pictures`, within `kParkedBudget`
-  pictures::Shelf shelf{kShelfBudget};   // every picture made for `cache_scale`, packed
-  Ahead ahead;                           // draws the pictures the stages will want next
-  std::vector<pictures::Key> rehearsed;  // what the stages showed when last played ahead
-  int rehearse_in = 0;                   // frames until they are played ahead again
-  double cache_scale = 0;                // pixels per design unit the pictures are made for
+  PictureCache parked;                  // swept out of `pictures`, within `kParkedBudget`
+  pictures::Shelf shelf{kShelfBudget};  // every picture made for `cache_scale`, packed
+  Ahead ahead;                          // draws the pictures the stages will want next
+  int rehearse_in = 0;       // frames until the stages are played ahead and the drawer told again
+  std::uint64_t course = 0;  // of the stages when they were last played ahead
+  double cache_scale = 0;    // pixels per design unit the pictures are made for
   double last_sweep = 0;
   stage::Rng rng;
   double last_look = 0;
@@ -89,11 +89,8 @@ struct Display {
   void look_at_windows(double now);
   // Sends every stage that is not already leaving home.
   void send_home();
-  // The stages changed course: what playing them ahead showed no longer holds.
-  void rehearse_again() {
-    rehearsed.clear();
-    rehearse_in = 0;
-  }
+  // The stages changed course: they are played ahead again at the next frame.
+  void rehearse_again() { rehearse_in = 0; }
 };
 
 // Sends `stage` home: it stops its script and walks off while it fades out.

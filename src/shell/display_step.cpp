@@ -57,16 +57,18 @@ bool pointer_moved(Display& d, Point pointer) {
   return moved;
 }
 
-// Tells the drawer what the stages will show next: what playing them ahead showed, in the order
-// they showed it, then every stage's current poses and then any stage's next beat further on.
+// Tells the drawer what the stages will show next, every few frames or at once when they change
+// course (a bear takes a pose or eases, a show starts): what playing them ahead showed, in the
+// order they showed it, then every stage's current poses and then any stage's next beat further on.
+// The drawer keeps its list between.
 void want_ahead(Display& d, double now) {
   if (!d.ahead.on()) return;
-  if (--d.rehearse_in <= 0) {
-    d.rehearse_in = kRehearseEvery;
-    d.rehearsed.clear();
-    rehearse(d.stages, d.rng, kRehearsedFrames, kMovingDelay, d.rehearsed);
-  }
-  std::vector<pictures::Key> wanted = d.rehearsed, soon, later;
+  const std::uint64_t course = shell::course(d.stages);
+  if (--d.rehearse_in > 0 && course == d.course) return;
+  d.rehearse_in = kRehearseEvery;
+  d.course = course;
+  std::vector<pictures::Key> wanted, soon, later;
+  rehearse(d.stages, d.rng, kRehearsedFrames, kMovingDelay, wanted);
   for (const stage::Stage& st : d.stages) upcoming(st, soon, later);
   wanted.insert(wanted.end(), soon.begin(), soon.end());
   wanted.insert(wanted.end(), later.begin(), later.end());

@@ -120,6 +120,18 @@ void upcoming(const stage::Stage& stage, std::vector<pictures::Key>& soon,
   next_ahead(later, stage, stage.little, stage::Who::Little);
 }
 
+std::uint64_t course(std::span<const stage::Stage> stages) {
+  std::uint64_t sum = stages.size();
+  for (const stage::Stage& st : stages) {
+    for (const stage::Bear* bear : {&st.big, &st.little}) {
+      const bool full = std::lround(std::clamp(bear->level, 0.0, 1.0) * 10) == 10;
+      sum = sum * 0x100000001b3ULL + (std::uint64_t(bear->pose.code) << 2 |
+                                      std::uint64_t(full) << 1 | std::uint64_t(bear->present));
+    }
+  }
+  return sum;
+}
+
 void rehearse(std::span<const stage::Stage> stages, stage::Rng rng, int frames, double dt,
               std::vector<pictures::Key>& keys) {
   // The frame a pose holds as it eases out depends on the length of the frames to come, which

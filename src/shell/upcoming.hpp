@@ -3,6 +3,7 @@
 // drawn before the frame that shows them: what the bears show now and where their poses run
 // next, then what the next beat of the script brings.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,10 @@ inline constexpr int kFramesAhead = 24;
 // detail their bear is drawn at.
 void upcoming(const stage::Stage& stage, std::vector<pictures::Key>& soon,
               std::vector<pictures::Key>& later);
+
+// A number that changes whenever a bear of `stages` takes another pose, starts easing into or
+// out of one, or comes or goes: the moments when what comes next is best looked at again.
+std::uint64_t course(std::span<const stage::Stage> stages);
 
 // The pictures `stages` will show over their next `frames` steps of `dt` seconds, in the order
 // they first show them, added to `keys` without repeats. Copies of the stages are stepped, in

@@ -262,11 +262,12 @@ TEST_F(AheadTest, DrawsOneAtATimeInTheOrderLastWanted) {
 }
 
 TEST_F(AheadTest, LeavesWhatIsAtHandAndReadsKeptPicturesBackAFewATick) {
-  // a is shown already, b is shelved; c and five more were kept by an earlier run.
+  // a is shown already, b is shelved; c and more than a call reads were kept by an earlier run.
   pictures.get(a, 1, [](const pictures::Key&) { return PictureCache::Entry{}; });
   shelf.put(b, drawn(b), 1);
   std::vector<pictures::Key> keys{a, b, c};
-  for (int f = 3; f < 8; ++f) keys.push_back(bear_key(PoseCode::Walk, 10, f));
+  for (int f = 3; f < 3 + kKeptReadsPerTick + 2; ++f)
+    keys.push_back(bear_key(PoseCode::Walk, 10, f));
   for (std::size_t i = 2; i < keys.size(); ++i) {
     pictures::Shelf other(1 << 20);
     const auto bytes = other.put(keys[i], drawn(keys[i]), 0);
