@@ -303,6 +303,13 @@ std::optional<std::uint64_t> X11Platform::idle_ms() {
   return user_idle_ms(*idle, warp_, g_get_monotonic_time());
 }
 
+const IdleReading& X11Platform::idle_reading(std::int64_t now_us) {
+  if (idle_.asked_us < 0 || now_us < idle_.asked_us || now_us - idle_.asked_us > kIdleReuseUs) {
+    idle_ = {idle_ms(), now_us};
+  }
+  return idle_;
+}
+
 IdleClock X11Platform::clock() {
   if (!xwayland_) return IdleClock::X;
   seat_idle_.follow(buses_.session(), g_get_monotonic_time());
@@ -329,9 +336,7 @@ double X11Platform::seconds_since(shell::EventSource, shell::EventType type) {
     // The shell asks each event source in turn, and the X server has one answer for both: a
     // reading a moment old is passed on, aged by that moment, instead of asking again.
     const std::int64_t now = g_get_monotonic_time();
-    if (idle_.asked_us < 0 || now < idle_.asked_us || now - idle_.asked_us > kIdleReuseUs) {
-      idle_ = {idle_ms(), now};
-    }
+    idle_reading(now);
     const double x =
         idle_.ms ? static_cast<double>(*idle_.ms) / 1000 +
                        static_cast<double>(now - idle_.asked_us) / 1e6
@@ -393,8 +398,10 @@ bool X11Platform::idle_reset_by_program(std::int64_t now_us) {
     moved_y_ = pointer_y_;
     moved_us_ = now_us;
   }
-  const auto idle = idle_ms();
-  if (!idle) return false;
+  const IdleReading& reading = idle_reading(now_us);
+  if (!reading.ms) return false;
+  const std::int64_t aged_ms = std::max<std::int64_t>(now_us - reading.asked_us, 0) / 1000;
+  const std::optional<std::uint64_t> idle = *reading.ms + static_cast<std::uint64_t>(aged_ms);
   // Before any input arrives the last one counts as the program's start.
   const std::int64_t user = std::max(input_.last(shell::EventType::AnyInput), moved_us_);
   const bool reset = resets_.note(now_us, *idle, user);

@@ -25,8 +25,8 @@
 #include "linux/linux_input.hpp"
 #include "linux/linux_keepers.hpp"
 #include "linux/linux_lock.hpp"
-#include "linux/linux_loop.hpp"
 #include "linux/linux_locker.hpp"
+#include "linux/linux_loop.hpp"
 #include "linux/linux_menu.hpp"
 #include "linux/linux_overlay.hpp"
 #include "linux/linux_paint.hpp"
@@ -39,6 +39,12 @@
 #include "shell/platform.hpp"
 
 namespace linux_desktop {
+
+// An idle time asked of the X server, and when.
+struct IdleReading {
+  std::optional<std::uint64_t> ms;
+  std::int64_t asked_us = -1;  // monotonic; -1: never asked
+};
 
 class X11Platform final : public shell::Platform {
  public:
@@ -154,6 +160,9 @@ class X11Platform final : public shell::Platform {
   // do.
   bool idle_reset_by_program(std::int64_t now_us);
   std::optional<std::uint64_t> idle_ms();
+  // The idle time asked of the server at most `kIdleReuseUs` before `now_us`: one tick asks it
+  // for the players' resets and for the user's input alike, and each asking is a round trip.
+  const IdleReading& idle_reading(std::int64_t now_us);
   // The idle clock read now: GNOME's, on XWayland, once its monitor answers.
   IdleClock clock();
   // Seconds since the seat's last input, as GNOME's monitor tells; not finite when unknown.
@@ -185,9 +194,9 @@ class X11Platform final : public shell::Platform {
   IdleResets resets_;
   bool xwayland_ = false;  // the X server is XWayland: it hears only input to X windows
   SeatIdleWatch seat_idle_;
-  int moved_x_ = 0, moved_y_ = 0;        // where the pointer was last seen (root pixels)
-  std::int64_t moved_us_ = 0;            // when it was last seen to move; monotonic
-  XWindow cover_window_ = 0;             // the overlays' ceiling, as last read
+  int moved_x_ = 0, moved_y_ = 0;  // where the pointer was last seen (root pixels)
+  std::int64_t moved_us_ = 0;      // when it was last seen to move; monotonic
+  XWindow cover_window_ = 0;       // the overlays' ceiling, as last read
   Images images_;
   std::map<shell::WindowId, Glass> windows_;
   WindowList window_list_;
@@ -203,12 +212,9 @@ class X11Platform final : public shell::Platform {
   std::array<XAtom, 3> screen_atoms_{};  // the root properties that change the screens
   gulong monitors_handler_ = 0;
   std::set<std::string> noted_;
-  Worker worker_;  // its jobs touch only what they own, so it may go at any time
+  Worker worker_;             // its jobs touch only what they own, so it may go at any time
   std::optional<Warp> warp_;  // the last time this program moved the pointer
-  struct IdleReading {
-    std::optional<std::uint64_t> ms;
-    std::int64_t asked_us = -1;  // monotonic; -1: never asked
-  } idle_;                       // the last idle time asked of the server
+  IdleReading idle_;          // the last idle time asked of the server
   // The pointer query sent last, when, and the last position a query gave (root pixels).
   std::optional<unsigned int> pointer_query_;
   std::int64_t pointer_asked_us_ = 0;
