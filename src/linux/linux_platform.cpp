@@ -336,11 +336,11 @@ double X11Platform::seconds_since(shell::EventSource, shell::EventType type) {
     // The shell asks each event source in turn, and the X server has one answer for both: a
     // reading a moment old is passed on, aged by that moment, instead of asking again.
     const std::int64_t now = g_get_monotonic_time();
-    idle_reading(now);
+    const IdleReading& reading = idle_reading(now);
     const double x =
-        idle_.ms ? static_cast<double>(*idle_.ms) / 1000 +
-                       static_cast<double>(now - idle_.asked_us) / 1e6
-                 : std::numeric_limits<double>::quiet_NaN();
+        reading.ms ? static_cast<double>(*reading.ms) / 1000 +
+                         static_cast<double>(now - reading.asked_us) / 1e6
+                   : std::numeric_limits<double>::quiet_NaN();
     return seat ? most_recent(x, seat_seconds()) : x;
   }
   const double x = input_.watching()
@@ -401,16 +401,16 @@ bool X11Platform::idle_reset_by_program(std::int64_t now_us) {
   const IdleReading& reading = idle_reading(now_us);
   if (!reading.ms) return false;
   const std::int64_t aged_ms = std::max<std::int64_t>(now_us - reading.asked_us, 0) / 1000;
-  const std::optional<std::uint64_t> idle = *reading.ms + static_cast<std::uint64_t>(aged_ms);
+  const std::uint64_t idle = *reading.ms + static_cast<std::uint64_t>(aged_ms);
   // Before any input arrives the last one counts as the program's start.
   const std::int64_t user = std::max(input_.last(shell::EventType::AnyInput), moved_us_);
-  const bool reset = resets_.note(now_us, *idle, user);
+  const bool reset = resets_.note(now_us, idle, user);
   // Right after the application starts, a player's last reset came before it and cannot be told
   // from the user's input: for as long as a player's resets are apart, a clock that fresh counts.
   // A report waits for the next reset instead (`await_player`).
   const bool fresh = !report_ && user <= start_us_ &&
                      now_us - start_us_ <= IdleResets::kEveryUs &&
-                     static_cast<std::int64_t>(*idle) * 1000 <= IdleResets::kEveryUs;
+                     static_cast<std::int64_t>(idle) * 1000 <= IdleResets::kEveryUs;
   return reset || fresh;
 }
 

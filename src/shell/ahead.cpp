@@ -69,7 +69,7 @@ void Ahead::want(std::span<const pictures::Key> keys, const PictureCache& pictur
       continue;
     }
     if (!s.not_kept.contains(key)) {
-      if (reads >= kKeptReadsPerTick || looks >= kKeptLooksPerTick) continue;
+      if (reads >= kKeptReadsPerCall || looks >= kKeptLooksPerCall) continue;
       const pictures::RenderSize size = render_size(key.detail, cache_scale);
       const std::string name = pictures::kept_name(key.picture, size);
       ++looks;

@@ -34,8 +34,8 @@ inline constexpr int kStandInFrames = 3;
 // Pictures read back from an earlier run's kept files in one call of `want`, at most, and kept
 // files looked for in vain: a read unpacks and checks the picture, a vain look costs little. A
 // display calls it every sixth frame (`kRehearseEvery`): some thirty reads a second at most.
-inline constexpr int kKeptReadsPerTick = 6;
-inline constexpr int kKeptLooksPerTick = 48;
+inline constexpr int kKeptReadsPerCall = 6;
+inline constexpr int kKeptLooksPerCall = 48;
 // Drawn pictures waiting for their frame, at most: most of a second of a pose's frames.
 inline constexpr std::size_t kReadyMost = 16;
 

@@ -85,7 +85,6 @@ void Display::send_out(double now) {
 
 void Display::hide_all() {
   stages.clear();
-  rehearse_again();
   sky = night::Sky::Day;
   darkness = 0;
   warped_at.reset();

@@ -44,6 +44,11 @@ int frame_now(const stage::Bear& bear) {
   return std::clamp(static_cast<int>(info.frames * h), 0, info.frames - 1);
 }
 
+// The level a bear's picture shows, in tenths, as its sprite gives it.
+int picture_level(const stage::Bear& bear) {
+  return static_cast<int>(std::lround(std::clamp(bear.level, 0.0, 1.0) * 10));
+}
+
 // How many frames of `pose` a clock running from `from` to `to` seconds shows.
 int frames_between(stage::PoseCode pose, double from, double to) {
   const stage::PoseInfo& info = stage::info(pose);
@@ -63,7 +68,7 @@ void now_ahead(std::vector<pictures::Key>& keys, const stage::Stage& st, const s
                stage::Who who) {
   if (!bear.present) return;
   const std::uint8_t detail = detail_for(bear.size);
-  const int level = static_cast<int>(std::lround(std::clamp(bear.level, 0.0, 1.0) * 10));
+  const int level = picture_level(bear);
   const stage::Act* act = posing(st, who);
   const double out_at = act ? act->seconds - stage::kEaseSeconds : 0;
   if (act && level < 10 && st.beat_time >= out_at) {
@@ -124,7 +129,7 @@ std::uint64_t course(std::span<const stage::Stage> stages) {
   std::uint64_t sum = stages.size();
   for (const stage::Stage& st : stages) {
     for (const stage::Bear* bear : {&st.big, &st.little}) {
-      const bool full = std::lround(std::clamp(bear->level, 0.0, 1.0) * 10) == 10;
+      const bool full = picture_level(*bear) == 10;
       sum = sum * 0x100000001b3ULL + (std::uint64_t(bear->pose.code) << 2 |
                                       std::uint64_t(full) << 1 | std::uint64_t(bear->present));
     }
@@ -141,7 +146,7 @@ void rehearse(std::span<const stage::Stage> stages, stage::Rng rng, int frames, 
   std::vector<stage::BearPicture> full;
   for (const stage::Stage& st : stages) {
     for (const stage::Bear* bear : {&st.big, &st.little}) {
-      if (bear->present && std::lround(std::clamp(bear->level, 0.0, 1.0) * 10) == 10) {
+      if (bear->present && picture_level(*bear) == 10) {
         full.push_back({.little = bear->little, .pose = bear->pose});
       }
     }

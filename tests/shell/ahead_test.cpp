@@ -266,7 +266,7 @@ TEST_F(AheadTest, LeavesWhatIsAtHandAndReadsKeptPicturesBackAFewATick) {
   pictures.get(a, 1, [](const pictures::Key&) { return PictureCache::Entry{}; });
   shelf.put(b, drawn(b), 1);
   std::vector<pictures::Key> keys{a, b, c};
-  for (int f = 3; f < 3 + kKeptReadsPerTick + 2; ++f)
+  for (int f = 3; f < 3 + kKeptReadsPerCall + 2; ++f)
     keys.push_back(bear_key(PoseCode::Walk, 10, f));
   for (std::size_t i = 2; i < keys.size(); ++i) {
     pictures::Shelf other(1 << 20);
@@ -277,7 +277,7 @@ TEST_F(AheadTest, LeavesWhatIsAtHandAndReadsKeptPicturesBackAFewATick) {
   fake.hold_aside = true;
   want(keys);
   EXPECT_EQ(fake.aside_held(), 0u);  // nothing to draw
-  EXPECT_EQ(shelf.size(), 1u + kKeptReadsPerTick);
+  EXPECT_EQ(shelf.size(), 1u + kKeptReadsPerCall);
   EXPECT_TRUE(shelf.holds(c));
   for (int tick = 0; tick < 3; ++tick) want(keys);
   EXPECT_EQ(shelf.size(), keys.size() - 1);
