@@ -8,7 +8,22 @@
 
 namespace linux_desktop {
 
-ErrorTrap::ErrorTrap(Display* display) : gdk_display_(gdk_x11_lookup_xdisplay(display)) {
+namespace {
+
+// GDK's display for `display`. Nearly always the default one: looking it up by walking GDK's
+// list of displays, which it copies for every look, cost the overlay a sixtieth of its time when
+// done for every frame's trap.
+GdkDisplay* gdk_display_of(Display* display) {
+  GdkDisplay* main = gdk_display_get_default();
+  if (main && GDK_IS_X11_DISPLAY(main) && gdk_x11_display_get_xdisplay(main) == display) {
+    return main;
+  }
+  return gdk_x11_lookup_xdisplay(display);
+}
+
+}  // namespace
+
+ErrorTrap::ErrorTrap(Display* display) : gdk_display_(gdk_display_of(display)) {
   if (gdk_display_) gdk_x11_display_error_trap_push(static_cast<GdkDisplay*>(gdk_display_));
 }
 

@@ -1,6 +1,8 @@
 #include "linux/tick_log.hpp"
 
-#include <cinttypes>
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace linux_desktop {
@@ -20,8 +22,12 @@ TickLog::~TickLog() {
 void TickLog::add(std::int64_t due_us, std::int64_t start_us, std::int64_t end_us,
                   std::int64_t delay_us) {
   if (!file_) return;
-  std::fprintf(file_, "%" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n", due_us,
-               start_us - due_us, end_us - start_us, delay_us);
+  // Formatted here rather than by printf, whose parsing of the format cost the benchmarked
+  // program a fortieth of its time.
+  char line[96];
+  const auto end = fmt::format_to_n(line, sizeof line, "{} {} {} {}\n", due_us, start_us - due_us,
+                                    end_us - start_us, delay_us);
+  std::fwrite(line, 1, std::min(end.size, sizeof line), file_);
 }
 
 }  // namespace linux_desktop
