@@ -34,21 +34,6 @@ void pose_ahead(std::vector<pictures::Key>& keys, bool little, stage::Pose pose,
   }
 }
 
-// The frame a bear's pose shows now, as its sprite does.
-int frame_now(const stage::Bear& bear) {
-  const stage::PoseInfo& info = stage::info(bear.pose.code);
-  double h = bear.clock / info.cycle;
-  if (info.runs == stage::Runs::Loops) h -= std::trunc(h);
-  if (info.runs == stage::Runs::Once) h = std::min(h, 0.999);
-  if (info.runs == stage::Runs::Still) h = 0;
-  return std::clamp(static_cast<int>(info.frames * h), 0, info.frames - 1);
-}
-
-// The level a bear's picture shows, in tenths, as its sprite gives it.
-int picture_level(const stage::Bear& bear) {
-  return static_cast<int>(std::lround(std::clamp(bear.level, 0.0, 1.0) * 10));
-}
-
 // How many frames of `pose` a clock running from `from` to `to` seconds shows.
 int frames_between(stage::PoseCode pose, double from, double to) {
   const stage::PoseInfo& info = stage::info(pose);
@@ -68,12 +53,12 @@ void now_ahead(std::vector<pictures::Key>& keys, const stage::Stage& st, const s
                stage::Who who) {
   if (!bear.present) return;
   const std::uint8_t detail = detail_for(bear.size);
-  const int level = picture_level(bear);
+  const int level = stage::picture_level(bear);
   const stage::Act* act = posing(st, who);
   const double out_at = act ? act->seconds - stage::kEaseSeconds : 0;
   if (act && level < 10 && st.beat_time >= out_at) {
     // Easing out of an Act's pose, the bear holds the frame it reached.
-    const int frame = frame_now(bear);
+    const int frame = stage::picture_frame(bear);
     for (int l = level - 1; l >= 0; --l) {
       add(keys,
           {.little = bear.little,
@@ -91,7 +76,8 @@ void now_ahead(std::vector<pictures::Key>& keys, const stage::Stage& st, const s
                 bear.pose.code, bear.clock,
                 bear.clock + std::max(out_at - std::max(st.beat_time, stage::kEaseSeconds), 0.0))
           : kFramesAhead;
-  pose_ahead(keys, bear.little, bear.pose, level, level < 10 ? 0 : frame_now(bear), detail, count);
+  pose_ahead(keys, bear.little, bear.pose, level, level < 10 ? 0 : stage::picture_frame(bear),
+             detail, count);
   if (bear.next_pose != bear.pose) pose_ahead(keys, bear.little, bear.next_pose, 0, 0, detail);
 }
 
@@ -129,7 +115,7 @@ std::uint64_t course(std::span<const stage::Stage> stages) {
   std::uint64_t sum = stages.size();
   for (const stage::Stage& st : stages) {
     for (const stage::Bear* bear : {&st.big, &st.little}) {
-      const bool full = picture_level(*bear) == 10;
+      const bool full = stage::picture_level(*bear) == 10;
       sum = sum * 0x100000001b3ULL + (std::uint64_t(bear->pose.code) << 2 |
                                       std::uint64_t(full) << 1 | std::uint64_t(bear->present));
     }
@@ -146,7 +132,7 @@ void rehearse(std::span<const stage::Stage> stages, stage::Rng rng, int frames, 
   std::vector<stage::BearPicture> full;
   for (const stage::Stage& st : stages) {
     for (const stage::Bear* bear : {&st.big, &st.little}) {
-      if (bear->present && picture_level(*bear) == 10) {
+      if (bear->present && stage::picture_level(*bear) == 10) {
         full.push_back({.little = bear->little, .pose = bear->pose});
       }
     }

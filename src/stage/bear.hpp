@@ -1,6 +1,8 @@
 #pragma once
 // One bear on a stage, and the places bears walk to.
 
+#include <cstdint>
+
 #include "stage/pose.hpp"
 
 namespace stage {
@@ -41,6 +43,11 @@ struct Bear {
 // Asks the bear for pose `p` at `level`: a new pose restarts the clock; the shown pose changes at
 // once unless the bear must turn between its front and its back for it.
 void set_pose(Bear& bear, Pose p, double level = 1);
+
+// The frame of its pose's cycle a bear's picture shows now, and the level of its pose in tenths
+// (0 to 10): what its sprite's picture holds.
+std::uint8_t picture_frame(const Bear& bear);
+std::uint8_t picture_level(const Bear& bear);
 
 // A turn runs while one of the shown and the asked pose is seen from behind and the other is not.
 inline bool needs_turn(const Bear& bear) {

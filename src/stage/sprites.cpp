@@ -9,16 +9,7 @@
 
 namespace stage {
 
-namespace {
-
-// A sprite while the list is sorted: layer 0 behind, 1 middle, 2 front; smaller keys first.
-struct Placed {
-  int layer;
-  double key;
-  Sprite sprite;
-};
-
-std::uint8_t frame_of(const Bear& bear) {
+std::uint8_t picture_frame(const Bear& bear) {
   const PoseInfo& pose = info(bear.pose.code);
   double h = bear.clock / pose.cycle;
   switch (pose.runs) {
@@ -35,6 +26,19 @@ std::uint8_t frame_of(const Bear& bear) {
   const double frame = std::clamp(pose.frames * h, 0.0, 255.0);
   return static_cast<std::uint8_t>(std::min<int>(static_cast<int>(frame), pose.frames - 1));
 }
+
+std::uint8_t picture_level(const Bear& bear) {
+  return static_cast<std::uint8_t>(std::round(std::clamp(bear.level, 0.0, 1.0) * 10));
+}
+
+namespace {
+
+// A sprite while the list is sorted: layer 0 behind, 1 middle, 2 front; smaller keys first.
+struct Placed {
+  int layer;
+  double key;
+  Sprite sprite;
+};
 
 void add_bear(const Stage& st, const Bear& bear, bool on_ledge, std::vector<Placed>& out) {
   const double a = bear.alpha * st.fade;
@@ -53,7 +57,6 @@ void add_bear(const Stage& st, const Bear& bear, bool on_ledge, std::vector<Plac
   // A turning bear narrows to an edge half-way.
   double c = std::max(std::abs(std::cos(std::numbers::pi * bear.turn)), 0.04);
   if (bear.facing_left) c = -c;
-  const auto level = static_cast<std::uint8_t>(std::round(std::clamp(bear.level, 0.0, 1.0) * 10));
   // The little bear stands just in front of the big one at the same depth.
   const double key = -(bear.y - bear.lift) - (bear.little ? 0.5 : 1);
   out.push_back({1, key,
@@ -64,8 +67,8 @@ void add_bear(const Stage& st, const Bear& bear, bool on_ledge, std::vector<Plac
                         .alpha = a,
                         .picture = BearPicture{.little = bear.little,
                                                .pose = bear.pose,
-                                               .level = level,
-                                               .frame = frame_of(bear)}}});
+                                               .level = picture_level(bear),
+                                               .frame = picture_frame(bear)}}});
 }
 
 // Berries hang just in front of their bush.
